@@ -1,0 +1,11 @@
+# OSTRINE_SANITIZE: "" (none), "address" (AddressSanitizer + UBSan) or "thread" (ThreadSanitizer).
+set(OSTRINE_SANITIZE "" CACHE STRING "Sanitizer build: empty, address or thread")
+if(OSTRINE_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(OSTRINE_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT OSTRINE_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "OSTRINE_SANITIZE must be empty, address or thread")
+endif()

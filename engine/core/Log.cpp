@@ -1,0 +1,64 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+bool echo = true;
+bool capturing = false;
+std::vector<LogLine>& lines() {
+    static std::vector<LogLine> all;
+    return all;
+}
+const char* prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "";
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+    }
+    return "";
+}
+}  // namespace
+
+std::mutex& Log::mutex() {
+    static std::mutex m;
+    return m;
+}
+
+void Log::write(LogLevel level, const std::string& text) {
+    std::lock_guard lock(mutex());
+    if (echo) std::fprintf(stderr, "%s%s\n", prefix(level), text.c_str());
+    if (capturing) lines().push_back({level, text});
+}
+
+void Log::setEcho(bool toStderr) {
+    std::lock_guard lock(mutex());
+    echo = toStderr;
+}
+
+void Log::startCapture() {
+    std::lock_guard lock(mutex());
+    capturing = true;
+    lines().clear();
+}
+
+std::vector<LogLine> Log::captured() {
+    std::lock_guard lock(mutex());
+    return lines();
+}
+
+bool Log::capturedContains(const std::string& fragment) {
+    std::lock_guard lock(mutex());
+    for (const auto& line : lines())
+        if (line.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+void Log::stopCapture() {
+    std::lock_guard lock(mutex());
+    capturing = false;
+    lines().clear();
+}
+
+}  // namespace engine

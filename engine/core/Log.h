@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// The engine log. Thread-safe; lines go to stderr (unless muted) and to the listeners.
+class Log {
+public:
+    static void info(const std::string& text) { write(LogLevel::Info, text); }
+    static void warning(const std::string& text) { write(LogLevel::Warning, text); }
+    static void error(const std::string& text) { write(LogLevel::Error, text); }
+    static void write(LogLevel level, const std::string& text);
+
+    static void setEcho(bool toStderr);
+    // Keeps every line from now on, for tests to inspect.
+    static void startCapture();
+    static std::vector<LogLine> captured();
+    static bool capturedContains(const std::string& fragment);
+    static void stopCapture();
+
+private:
+    static std::mutex& mutex();
+};
+
+}  // namespace engine

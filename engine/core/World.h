@@ -1,0 +1,267 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Container.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Resources.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Signal.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+// Points in the frame where other engine parts (input, tweens, UI, rendering) hook in.
+enum class FramePhase { Input, AfterUpdate, Render };
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+// Everything the app runs in: objects and scenes, time, routines, preferences, resources, device
+// information and the injection container. One world is current at a time (World::current()).
+//
+// One frame, frame(dt), runs in this order:
+//   1. time advances (deltaTime = dt * timeScale, frameCount + 1); Input hooks run;
+//   2. scene loads asked for since the last frame take place, in the order asked: a single load first
+//      unloads every loaded scene but the persistent one (onDisable, then onDestroy of its objects),
+//      then builds the new scene, injects its components, calls awake and onEnable object by object in
+//      creation order, and only then fires sceneLoaded; background loads advance or activate;
+//   3. engine messages posted from any thread are delivered;
+//   4. start runs for every behaviour enabled since the last frame (the new scene's included);
+//   5. update; then the AfterUpdate hooks;
+//   6. delayed calls (invoke) that are due;
+//   7. routines waiting for the next frame, for seconds, until or while a condition resume;
+//   8. lateUpdate; then the Render hooks;
+//   9. routines waiting for the end of the frame resume;
+//  10. destructions that are due take effect (handles read as absent from here);
+//  11. preference changes of this frame are saved; a quit asked for runs onApplicationQuit.
+// Objects created outside a scene build get awake and onEnable as their components are added.
+class World {
+public:
+    explicit World(Clock& clock);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static bool hasCurrent();
+    void makeCurrent();
+
+    void frame(float unscaledDelta);
+
+    Clock& clock() const { return *clock_; }
+    void setClock(Clock& clock) { clock_ = &clock; }
+    FrameTime& time() { return time_; }
+    const FrameTime& time() const { return time_; }
+    double realtimeSinceStartup() const { return clock_->monotonicSeconds() - time_.startMonotonic; }
+    Prefs& prefs() { return prefs_; }
+    Resources& resources() { return resources_; }
+    Application& application() { return application_; }
+    Settings& settings() { return settings_; }
+    Container& container() { return container_; }
+    RoutineScheduler& routines() { return routines_; }
+    Signal<>& phase(FramePhase phase) { return phases_[static_cast<size_t>(phase)]; }
+
+    // Scenes.
+    void registerScene(std::string name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const;
+    // Takes effect at the start of the next frame. An unknown name is logged and ignored.
+    void loadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    Scene* activeScene() const { return activeScene_; }
+    bool setActiveScene(Scene& scene);
+    std::vector<Scene*> loadedScenes() const;  // the persistent scene last
+    Scene* sceneByName(std::string_view name) const;
+    Scene& persistentScene() { return *persistent_; }
+    void dontDestroyOnLoad(SceneObject& object);
+    Signal<Scene&, LoadSceneMode> sceneLoaded;
+    Signal<Scene&> sceneUnloaded;
+
+    // Builds objects as one batch: components added inside are injected (when asked) and woken only when
+    // the outermost scope ends, so that awake sees every object of the batch.
+    class BuildScope {
+    public:
+        BuildScope(World& world, bool inject, Scene* target = nullptr);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        World& world_;
+        Scene* previousTarget_;
+        bool previousInject_;
+    };
+
+    // Lookup. find() takes active objects only: "Name" anywhere, "A/B" a path, "/A/B" from a root.
+    SceneObject* find(std::string_view path) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+
+    // Destruction at the end of this frame, or once delay seconds of scaled time have passed.
+    void destroy(SceneObject& object, double delaySeconds = 0);
+    void destroy(Component& component);
+    void destroyImmediate(SceneObject& object);
+
+    // Engine messages: from any thread, delivered on the main thread to the active objects of that name.
+    void postMessage(std::string objectName, std::string method, std::string argument);
+
+    // Application events, delivered to every active and enabled behaviour.
+    void applicationPause(bool paused);
+    void applicationFocus(bool focused);
+    bool hasQuit() const { return quit_; }
+
+    // Delayed calls (through Behaviour::invoke).
+    Behaviour::InvokeId addInvoke(Behaviour& owner, std::function<void()> action, double delay, double rate);
+    void cancelInvoke(Behaviour::InvokeId id);
+    bool hasInvoke(Behaviour::InvokeId id) const;
+
+    size_t behaviourCount() const;
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+    struct PendingLoad {
+        std::string name;
+        LoadSceneMode mode;
+        std::shared_ptr<AsyncLoad> async;
+    };
+    struct Invoke {
+        Behaviour::InvokeId id;
+        Ref<Behaviour> owner;
+        std::function<void()> action;
+        double due;
+        double rate;
+    };
+    struct PendingDestroy {
+        std::weak_ptr<SceneObject> object;
+        std::weak_ptr<Component> component;
+        double due;
+    };
+
+    Scene& targetScene();
+    void componentAttached(Component& component);
+    void wake(Behaviour& behaviour);
+    void enable(Behaviour& behaviour);
+    void disable(Behaviour& behaviour);
+    void activeChanged(SceneObject& object, bool nowActive);
+    void destroyNow(SceneObject& object);
+    void destroyComponentNow(Component& component);
+    void markDestroyed(SceneObject& object);
+    void detach(SceneObject& object);
+    void forget(Behaviour& behaviour);
+    void finishBuild();
+
+    void processLoads();
+    void performLoad(const std::string& name, LoadSceneMode mode);
+    void unloadScene(Scene& scene);
+    void deliverMessages();
+    void runStarts();
+    void runUpdates(bool late);
+    void runInvokes();
+    void processDestroys();
+    void compactBehaviours();
+    void runQuit();
+    template <class F>
+    void forEachObject(F&& f, bool includeInactive) const;
+    template <class F>
+    static void visit(SceneObject& object, F& f, bool includeInactive);
+
+    static World* current_;
+    World* previous_;
+    Clock* clock_;
+    FrameTime time_;
+    double realNow_ = 0;
+    Prefs prefs_;
+    Resources resources_;
+    Application application_;
+    Settings settings_;
+    Container container_;
+    RoutineScheduler routines_;
+    Signal<> phases_[3];
+
+    std::vector<std::pair<std::string, SceneBuilder>> sceneBuilders_;
+    std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes, in load order
+    std::unique_ptr<Scene> persistent_;
+    Scene* activeScene_ = nullptr;
+    std::vector<PendingLoad> pendingLoads_;
+    std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
+
+    int building_ = 0;
+    bool buildInject_ = false;
+    Scene* buildTarget_ = nullptr;
+    std::vector<Ref<Component>> pendingWake_;
+
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Ref<Behaviour>> startQueue_;
+    bool behavioursDirty_ = false;
+
+    std::vector<Invoke> invokes_;
+    Behaviour::InvokeId lastInvoke_ = 0;
+    std::vector<PendingDestroy> destroys_;
+
+    struct Message {
+        std::string objectName, method, argument;
+    };
+    std::mutex messagesMutex_;
+    std::vector<Message> messages_;
+    bool quit_ = false;
+};
+
+template <class F>
+void World::visit(SceneObject& object, F& f, bool includeInactive) {
+    if (object.isDestroyed() || (!includeInactive && !object.activeInHierarchy())) return;
+    f(object);
+    for (const auto& child : object.children_) visit(*child, f, includeInactive);
+}
+
+template <class F>
+void World::forEachObject(F&& f, bool includeInactive) const {
+    for (const auto& scene : scenes_)
+        for (const auto& root : std::vector(scene->roots_)) visit(*root, f, includeInactive);
+    for (const auto& root : std::vector(persistent_->roots_)) visit(*root, f, includeInactive);
+}
+
+template <class T>
+T* World::findObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    forEachObject(
+        [&](SceneObject& o) {
+            if (!found) found = o.getComponent<T>();
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
+    std::vector<T*> found;
+    forEachObject(
+        [&](SceneObject& o) {
+            for (T* t : o.getComponents<T>()) found.push_back(t);
+        },
+        includeInactive);
+    return found;
+}
+
+// Shorthands on the current world.
+inline void destroy(SceneObject& object, double delaySeconds = 0) { object.world().destroy(object, delaySeconds); }
+inline void destroy(Component& component) { component.world().destroy(component); }
+inline void dontDestroyOnLoad(SceneObject& object) { object.world().dontDestroyOnLoad(object); }
+
+}  // namespace engine

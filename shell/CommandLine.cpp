@@ -1,0 +1,71 @@
+#include "shell/CommandLine.h"
+
+#include <cstdlib>
+
+namespace shell {
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ostrine";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/ostrine";
+    return std::filesystem::current_path() / "ostrine-data";
+}
+
+std::string usage() {
+    return "usage: ostrine [options]\n"
+           "  --seconds S       run S seconds of virtual time (default 5)\n"
+           "  --data-dir DIR    the app's private storage (default: $XDG_DATA_HOME/ostrine)\n"
+           "  --resources DIR   the shipped resources (default: the source tree's resources/)\n"
+           "  --set KEY=VALUE   a machine setting (for example network=wifi)\n"
+           "  --help            this text\n";
+}
+
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    options.dataDir = defaultDataDir();
+    options.resourcesDir = OSTRINE_DEFAULT_RESOURCES;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            options.help = true;
+        } else if (a == "--seconds") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            options.seconds = std::strtod(v->c_str(), &end);
+            if (end == v->c_str() || *end != '\0' || options.seconds < 0) {
+                error = "--seconds takes a number of seconds, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            options.dataDir = *v;
+        } else if (a == "--resources") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            options.resourcesDir = *v;
+        } else if (a == "--set") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            if (v->find('=') == std::string::npos) {
+                error = "--set takes KEY=VALUE, not '" + *v + "'";
+                return std::nullopt;
+            }
+            options.settings.push_back(*v);
+        } else {
+            error = "unknown argument '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace shell

@@ -1,0 +1,19 @@
+#include <iostream>
+
+#include "shell/CommandLine.h"
+#include "shell/HeadlessHost.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = shell::parseCommandLine(args, error);
+    if (!options) {
+        std::cerr << "ostrine: " << error << "\n" << shell::usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << shell::usage();
+        return 0;
+    }
+    return shell::runHeadless(*options);
+}

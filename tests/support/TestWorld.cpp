@@ -1,0 +1,47 @@
+#include "tests/support/TestWorld.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace testing_support {
+
+std::filesystem::path makeTempDir(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+std::filesystem::path TestWorld::sourceResources() { return std::filesystem::path(OSTRINE_SOURCE_DIR) / "resources"; }
+
+TestWorld::TestWorld() : storage_(makeTempDir("ostrine-test")) {
+    engine::Log::setEcho(false);
+    world_ = std::make_unique<engine::World>(clock_);
+    world_->resources().setRoot(sourceResources());
+    world_->application().setPersistentDataPath(storage_);
+    world_->application().setStreamingAssetsPath(sourceResources() / "StreamingAssets");
+}
+
+TestWorld::~TestWorld() {
+    world_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(storage_, ec);
+}
+
+void TestWorld::frame(float dt) {
+    clock_.advance(dt);
+    world_->frame(dt);
+}
+
+void TestWorld::frames(int count, float dt) {
+    for (int i = 0; i < count; ++i) frame(dt);
+}
+
+void TestWorld::seconds(double s) {
+    int count = static_cast<int>(std::ceil(s / kFrame - 1e-6));
+    frames(count);
+}
+
+}  // namespace testing_support
