@@ -5,7 +5,8 @@
 namespace shell {
 
 std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ostrine";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "ostrine";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local/share/ostrine";
     return std::filesystem::current_path() / "ostrine-data";
@@ -37,7 +38,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             options.help = true;
         } else if (a == "--seconds") {
             const std::string* v = value();
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             char* end = nullptr;
             options.seconds = std::strtod(v->c_str(), &end);
             if (end == v->c_str() || *end != '\0' || options.seconds < 0) {
@@ -46,15 +48,18 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             }
         } else if (a == "--data-dir") {
             const std::string* v = value();
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             options.dataDir = *v;
         } else if (a == "--resources") {
             const std::string* v = value();
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             options.resourcesDir = *v;
         } else if (a == "--set") {
             const std::string* v = value();
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             if (v->find('=') == std::string::npos) {
                 error = "--set takes KEY=VALUE, not '" + *v + "'";
                 return std::nullopt;

@@ -20,7 +20,8 @@ bool applySettings(engine::World& world, const Options& options) {
             return false;
         }
     }
-    for (const auto& s : options.settings) settings.parseAssignment(s);
+    for (const auto& s : options.settings)
+        settings.parseAssignment(s);
     world.application().applySettings(settings);
     return true;
 }
@@ -32,7 +33,8 @@ int runHeadless(const Options& options) {
     world.resources().setRoot(options.resourcesDir);
     world.application().setPersistentDataPath(options.dataDir);
     world.application().setStreamingAssetsPath(options.resourcesDir / "StreamingAssets");
-    if (!applySettings(world, options)) return 2;
+    if (!applySettings(world, options))
+        return 2;
     app::setUp(world);
 
     auto frames = static_cast<long>(std::llround(options.seconds / kFrame));

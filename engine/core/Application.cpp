@@ -10,20 +10,28 @@ extern char** environ;
 namespace engine {
 
 namespace {
-bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+bool isWebAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
 
 NetworkReachability parseReachability(const std::string& text, NetworkReachability fallback) {
-    if (text == "none") return NetworkReachability::NotReachable;
-    if (text == "carrier") return NetworkReachability::ReachableViaCarrierDataNetwork;
-    if (text == "wifi") return NetworkReachability::ReachableViaLocalAreaNetwork;
+    if (text == "none")
+        return NetworkReachability::NotReachable;
+    if (text == "carrier")
+        return NetworkReachability::ReachableViaCarrierDataNetwork;
+    if (text == "wifi")
+        return NetworkReachability::ReachableViaLocalAreaNetwork;
     Log::warning("setting network=" + text + " is not none, carrier or wifi; ignored");
     return fallback;
 }
 
 RuntimePlatform parsePlatform(const std::string& text, RuntimePlatform fallback) {
-    if (text == "android") return RuntimePlatform::Android;
-    if (text == "iphone") return RuntimePlatform::IPhonePlayer;
-    if (text == "linux") return RuntimePlatform::LinuxPlayer;
+    if (text == "android")
+        return RuntimePlatform::Android;
+    if (text == "iphone")
+        return RuntimePlatform::IPhonePlayer;
+    if (text == "linux")
+        return RuntimePlatform::LinuxPlayer;
     Log::warning("setting device.platform=" + text + " is not android, iphone or linux; ignored");
     return fallback;
 }
@@ -35,18 +43,21 @@ void Application::applySettings(const Settings& s) {
     info_.version = s.get("app.version", info_.version);
     info_.systemLanguage = s.get("device.language", info_.systemLanguage);
     info_.deviceModel = s.get("device.model", info_.deviceModel);
-    if (auto p = s.get("device.platform")) info_.platform = parsePlatform(*p, info_.platform);
+    if (auto p = s.get("device.platform"))
+        info_.platform = parsePlatform(*p, info_.platform);
     info_.screenWidth = s.getInt("screen.width", info_.screenWidth);
     info_.screenHeight = s.getInt("screen.height", info_.screenHeight);
     info_.dpi = static_cast<float>(s.getInt("screen.dpi", static_cast<int>(info_.dpi)));
     info_.safeArea = {0, 0, static_cast<float>(info_.screenWidth), static_cast<float>(info_.screenHeight)};
-    if (auto n = s.get("network")) info_.reachability = parseReachability(*n, info_.reachability);
+    if (auto n = s.get("network"))
+        info_.reachability = parseReachability(*n, info_.reachability);
 }
 
 void Application::openURL(const std::string& url) {
     openedUrls_.push_back(url);
     Log::info("open url " + url);
-    if (!useSystemOpener_) return;
+    if (!useSystemOpener_)
+        return;
     if (!isWebAddress(url)) {
         Log::warning("not opening " + url + ": only http and https addresses go to the system opener");
         return;

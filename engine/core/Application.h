@@ -34,7 +34,7 @@ struct DeviceInfo {
 };
 
 class Application {
-public:
+  public:
     DeviceInfo& info() { return info_; }
     const DeviceInfo& info() const { return info_; }
     // Applies the settings that describe the device (see DeviceInfo).
@@ -59,7 +59,7 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-private:
+  private:
     DeviceInfo info_;
     std::filesystem::path persistentDataPath_;
     std::filesystem::path streamingAssetsPath_;

@@ -7,21 +7,29 @@
 
 namespace engine {
 
-World& Component::world() const { return owner_->world(); }
+World& Component::world() const {
+    return owner_->world();
+}
 
 void Behaviour::setEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
-    if (isDestroyed() || !awake_ || !object().activeInHierarchy()) return;
+    if (isDestroyed() || !awake_ || !object().activeInHierarchy())
+        return;
     if (enabled)
         world().enable(*this);
     else
         world().disable(*this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && !isDestroyed() && object().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && !isDestroyed() && object().activeInHierarchy();
+}
 
-RoutineHandle Behaviour::startRoutine(Routine routine) { return startRoutine("", std::move(routine)); }
+RoutineHandle Behaviour::startRoutine(Routine routine) {
+    return startRoutine("", std::move(routine));
+}
 
 RoutineHandle Behaviour::startRoutine(std::string name, Routine routine) {
     if (isDestroyed() || !object().activeInHierarchy()) {
@@ -30,21 +38,25 @@ RoutineHandle Behaviour::startRoutine(std::string name, Routine routine) {
     }
     std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& r) { return r->done; });
     auto state = world().routines().start(this, std::move(name), std::move(routine));
-    if (!state->done) routines_.push_back(state);
+    if (!state->done)
+        routines_.push_back(state);
     return RoutineHandle(state);
 }
 
 void Behaviour::stopRoutine(const RoutineHandle& handle) {
-    if (handle.state() && handle.state()->owner == this) world().routines().stop(*handle.state());
+    if (handle.state() && handle.state()->owner == this)
+        world().routines().stop(*handle.state());
 }
 
 void Behaviour::stopRoutine(const std::string& name) {
     for (auto& r : std::vector(routines_))
-        if (r->name == name) world().routines().stop(*r);
+        if (r->name == name)
+            world().routines().stop(*r);
 }
 
 void Behaviour::stopAllRoutines() {
-    for (auto& r : std::vector(routines_)) world().routines().stop(*r);
+    for (auto& r : std::vector(routines_))
+        world().routines().stop(*r);
     routines_.clear();
 }
 
@@ -70,12 +82,14 @@ void Behaviour::cancelInvoke(InvokeId id) {
 }
 
 void Behaviour::cancelInvokes() {
-    for (InvokeId id : invokes_) world().cancelInvoke(id);
+    for (InvokeId id : invokes_)
+        world().cancelInvoke(id);
     invokes_.clear();
 }
 
 bool Behaviour::isInvoking() const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [this](InvokeId id) { return world().hasInvoke(id); });
+    return std::any_of(invokes_.begin(), invokes_.end(),
+                       [this](InvokeId id) { return world().hasInvoke(id); });
 }
 
 void Behaviour::onMessage(std::string method, MessageHandler handler) {
@@ -84,7 +98,8 @@ void Behaviour::onMessage(std::string method, MessageHandler handler) {
 
 bool Behaviour::receiveMessage(const std::string& method, const std::string& argument) {
     auto it = messageHandlers_.find(method);
-    if (it == messageHandlers_.end()) return false;
+    if (it == messageHandlers_.end())
+        return false;
     auto handler = it->second;
     handler(argument);
     return true;

@@ -22,7 +22,7 @@ namespace engine {
 // Routines started by a behaviour stop when its object is deactivated or the behaviour is destroyed;
 // delayed calls (invoke) survive deactivation and stop with destruction.
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
@@ -61,10 +61,10 @@ public:
     void onMessage(std::string method, MessageHandler handler);
     bool receiveMessage(const std::string& method, const std::string& argument);
 
-protected:
+  protected:
     Behaviour() = default;
 
-private:
+  private:
     friend class World;
     bool enabled_ = true;
     bool awake_ = false;

@@ -8,7 +8,7 @@ namespace engine {
 // Wall and monotonic clocks. The world reads every clock through this interface so that tests and the
 // headless host can run on virtual time.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since 1970-01-01 UTC.
     virtual int64_t utcNowMs() const = 0;
@@ -21,7 +21,7 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     int64_t utcNowMs() const override;
     int64_t localOffsetSeconds(int64_t utcMs) const override;
     double monotonicSeconds() const override;
@@ -30,8 +30,9 @@ public:
 // A clock that moves only when told to: the tests' clock and the headless host's virtual time.
 // Thread-safe reads, so the emulation thread may look at it too.
 class ManualClock final : public Clock {
-public:
-    explicit ManualClock(int64_t startUtcMs = 1767225600000 /* 2026-01-01 00:00 UTC */, int64_t offsetSeconds = 0)
+  public:
+    explicit ManualClock(int64_t startUtcMs = 1767225600000 /* 2026-01-01 00:00 UTC */,
+                         int64_t offsetSeconds = 0)
         : utcMs_(startUtcMs), offsetSeconds_(offsetSeconds) {}
 
     int64_t utcNowMs() const override { return utcMs_.load(); }
@@ -42,7 +43,7 @@ public:
     void setUtcMs(int64_t utcMs) { utcMs_ = utcMs; }
     void setLocalOffsetSeconds(int64_t offset) { offsetSeconds_ = offset; }
 
-private:
+  private:
     std::atomic<int64_t> utcMs_;
     std::atomic<int64_t> offsetSeconds_;
     std::atomic<int64_t> micros_{0};

@@ -10,7 +10,7 @@ class World;
 
 // Anything attached to a scene object. Owned by its object; reach it across frames through Ref<T>.
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -26,10 +26,10 @@ public:
     // so that they take their references from the dependency-injection container.
     virtual void inject(Container&) {}
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     SceneObject* owner_ = nullptr;

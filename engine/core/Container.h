@@ -12,7 +12,7 @@ namespace engine {
 // Component::inject(), which the world calls for objects that a scene load or an injecting
 // instantiation creates.
 class Container {
-public:
+  public:
     template <class T>
     void bind(T& instance) {
         bindings_[std::type_index(typeid(T))] = &instance;
@@ -33,7 +33,8 @@ public:
 
     template <class T>
     T& resolve() {
-        if (T* found = tryResolve<T>()) return *found;
+        if (T* found = tryResolve<T>())
+            return *found;
         throw std::logic_error(std::string("nothing bound for ") + typeid(T).name());
     }
 
@@ -45,9 +46,10 @@ public:
 
     void clear() { bindings_.clear(); }
 
-private:
+  private:
     void prepare() {
-        if (installed_ || !installer_) return;
+        if (installed_ || !installer_)
+            return;
         installed_ = true;
         installer_(*this);
     }

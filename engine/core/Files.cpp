@@ -18,7 +18,8 @@ bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data += n;
@@ -30,7 +31,8 @@ bool writeAll(int fd, const char* data, size_t size) {
 
 bool writeAtomic(const std::filesystem::path& path, std::string_view bytes) {
     std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ec);
     std::string tmp = path.string() + ".tmp-XXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
@@ -39,7 +41,8 @@ bool writeAtomic(const std::filesystem::path& path, std::string_view bytes) {
     }
     bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (ok)
+        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
         Log::error("cannot write " + path.string() + ": " + std::strerror(errno));
         ::unlink(tmp.c_str());
@@ -53,7 +56,8 @@ bool writeAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& 
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
@@ -61,7 +65,8 @@ std::optional<std::string> readText(const std::filesystem::path& path) {
 
 std::optional<std::vector<uint8_t>> readBytes(const std::filesystem::path& path) {
     auto text = readText(path);
-    if (!text) return std::nullopt;
+    if (!text)
+        return std::nullopt;
     return std::vector<uint8_t>(text->begin(), text->end());
 }
 

@@ -13,9 +13,12 @@ std::vector<LogLine>& lines() {
 }
 const char* prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "";
-        case LogLevel::Warning: return "warning: ";
-        case LogLevel::Error: return "error: ";
+        case LogLevel::Info:
+            return "";
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
     }
     return "";
 }
@@ -28,8 +31,10 @@ std::mutex& Log::mutex() {
 
 void Log::write(LogLevel level, const std::string& text) {
     std::lock_guard lock(mutex());
-    if (echo) std::fprintf(stderr, "%s%s\n", prefix(level), text.c_str());
-    if (capturing) lines().push_back({level, text});
+    if (echo)
+        std::fprintf(stderr, "%s%s\n", prefix(level), text.c_str());
+    if (capturing)
+        lines().push_back({level, text});
 }
 
 void Log::setEcho(bool toStderr) {
@@ -51,7 +56,8 @@ std::vector<LogLine> Log::captured() {
 bool Log::capturedContains(const std::string& fragment) {
     std::lock_guard lock(mutex());
     for (const auto& line : lines())
-        if (line.text.find(fragment) != std::string::npos) return true;
+        if (line.text.find(fragment) != std::string::npos)
+            return true;
     return false;
 }
 

@@ -16,7 +16,7 @@ struct LogLine {
 
 // The engine log. Thread-safe; lines go to stderr (unless muted) and to the listeners.
 class Log {
-public:
+  public:
     static void info(const std::string& text) { write(LogLevel::Info, text); }
     static void warning(const std::string& text) { write(LogLevel::Warning, text); }
     static void error(const std::string& text) { write(LogLevel::Error, text); }
@@ -29,7 +29,7 @@ public:
     static bool capturedContains(const std::string& fragment);
     static void stopCapture();
 
-private:
+  private:
     static std::mutex& mutex();
 };
 

@@ -40,6 +40,8 @@ struct Rect {
     friend bool operator==(Rect, Rect) = default;
 };
 
-inline float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
 }  // namespace engine

@@ -21,7 +21,9 @@ bool exec(sqlite3* db, const char* sql) {
 }
 }  // namespace
 
-Prefs::~Prefs() { close(); }
+Prefs::~Prefs() {
+    close();
+}
 
 bool Prefs::open(const std::filesystem::path& file) {
     close();
@@ -29,24 +31,29 @@ bool Prefs::open(const std::filesystem::path& file) {
     pending_.clear();
     clearPending_ = false;
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (openFile(file) && load()) return true;
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    if (openFile(file) && load())
+        return true;
 
     close();
     std::filesystem::path aside = file.string() + ".corrupt";
     Log::error("preference store " + file.string() + " is unreadable; moved to " + aside.string() +
                " and started afresh");
     std::filesystem::rename(file, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file.string() + suffix, ec);
+    for (const char* suffix : {"-wal", "-shm"})
+        std::filesystem::remove(file.string() + suffix, ec);
     values_.clear();
-    if (openFile(file) && load()) return true;
+    if (openFile(file) && load())
+        return true;
     close();
     Log::error("preference store " + file.string() + " cannot be opened; values are kept in memory only");
     return false;
 }
 
 bool Prefs::openFile(const std::filesystem::path& file) {
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) return false;
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK)
+        return false;
     sqlite3_busy_timeout(db_, 2000);
     return exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") &&
            exec(db_,
@@ -63,8 +70,12 @@ bool Prefs::load() {
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         switch (sqlite3_column_int(stmt, 1)) {
-            case kInt: values_[key] = sqlite3_column_int(stmt, 2); break;
-            case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(stmt, 3)); break;
+            case kInt:
+                values_[key] = sqlite3_column_int(stmt, 2);
+                break;
+            case kFloat:
+                values_[key] = static_cast<float>(sqlite3_column_double(stmt, 3));
+                break;
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4));
                 values_[key] = std::string(text ? text : "");
@@ -76,7 +87,8 @@ bool Prefs::load() {
 }
 
 void Prefs::close() {
-    if (!db_) return;
+    if (!db_)
+        return;
     save();
     sqlite3_close(db_);
     db_ = nullptr;
@@ -84,38 +96,50 @@ void Prefs::close() {
 
 int Prefs::getInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
+    if (it == values_.end())
+        return defaultValue;
     const int* v = std::get_if<int>(&it->second);
     return v ? *v : defaultValue;
 }
 
 float Prefs::getFloat(const std::string& key, float defaultValue) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
+    if (it == values_.end())
+        return defaultValue;
     const float* v = std::get_if<float>(&it->second);
     return v ? *v : defaultValue;
 }
 
 std::string Prefs::getString(const std::string& key, const std::string& defaultValue) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
+    if (it == values_.end())
+        return defaultValue;
     const std::string* v = std::get_if<std::string>(&it->second);
     return v ? *v : defaultValue;
 }
 
-void Prefs::setInt(const std::string& key, int value) { set(key, value); }
-void Prefs::setFloat(const std::string& key, float value) { set(key, value); }
-void Prefs::setString(const std::string& key, const std::string& value) { set(key, value); }
+void Prefs::setInt(const std::string& key, int value) {
+    set(key, value);
+}
+void Prefs::setFloat(const std::string& key, float value) {
+    set(key, value);
+}
+void Prefs::setString(const std::string& key, const std::string& value) {
+    set(key, value);
+}
 
 void Prefs::set(const std::string& key, Value value) {
     values_[key] = std::move(value);
     pending_[key] = true;
 }
 
-bool Prefs::hasKey(const std::string& key) const { return values_.count(key) > 0; }
+bool Prefs::hasKey(const std::string& key) const {
+    return values_.count(key) > 0;
+}
 
 void Prefs::deleteKey(const std::string& key) {
-    if (values_.erase(key)) pending_[key] = false;
+    if (values_.erase(key))
+        pending_[key] = false;
 }
 
 void Prefs::deleteAll() {
@@ -125,9 +149,12 @@ void Prefs::deleteAll() {
 }
 
 bool Prefs::save() {
-    if (!dirty()) return true;
-    if (!db_) return false;
-    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    if (!dirty())
+        return true;
+    if (!db_)
+        return false;
+    if (!exec(db_, "BEGIN IMMEDIATE"))
+        return false;
     bool ok = !clearPending_ || exec(db_, "DELETE FROM prefs");
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
@@ -136,7 +163,8 @@ bool Prefs::save() {
                             nullptr) == SQLITE_OK &&
          sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove, nullptr) == SQLITE_OK;
     for (const auto& [key, present] : pending_) {
-        if (!ok) break;
+        if (!ok)
+            break;
         sqlite3_stmt* stmt = present ? upsert : remove;
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
@@ -144,9 +172,12 @@ bool Prefs::save() {
         if (present) {
             const Value& v = values_.at(key);
             sqlite3_bind_int(stmt, 2, static_cast<int>(v.index()));
-            if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int(stmt, 3, *i);
-            if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(stmt, 4, *f);
-            if (auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(stmt, 5, s->c_str(), -1, SQLITE_TRANSIENT);
+            if (auto* i = std::get_if<int>(&v))
+                sqlite3_bind_int(stmt, 3, *i);
+            if (auto* f = std::get_if<float>(&v))
+                sqlite3_bind_double(stmt, 4, *f);
+            if (auto* s = std::get_if<std::string>(&v))
+                sqlite3_bind_text(stmt, 5, s->c_str(), -1, SQLITE_TRANSIENT);
         }
         ok = sqlite3_step(stmt) == SQLITE_DONE;
     }

@@ -13,7 +13,7 @@ namespace engine {
 // Values are cached in memory; changes reach the file on save(), on application pause and quit, and at
 // the end of every frame that changed something, so a killed process loses at most the current frame.
 class Prefs {
-public:
+  public:
     Prefs() = default;
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -39,7 +39,7 @@ public:
     bool save();
     bool dirty() const { return !pending_.empty() || clearPending_; }
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
     bool openFile(const std::filesystem::path& file);
     bool load();

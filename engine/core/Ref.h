@@ -8,17 +8,19 @@ namespace engine {
 // (the moment the destruction takes effect, not when it is asked for).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {
-        if (target) ptr_ = std::shared_ptr<T>(target->weak_from_this().lock(), target);
+        if (target)
+            ptr_ = std::shared_ptr<T>(target->weak_from_this().lock(), target);
     }
     Ref(T& target) : Ref(&target) {}
 
     T* get() const {
         auto locked = ptr_.lock();
-        if (!locked || locked->isDestroyed()) return nullptr;
+        if (!locked || locked->isDestroyed())
+            return nullptr;
         return locked.get();
     }
     T* operator->() const { return get(); }
@@ -29,7 +31,7 @@ public:
 
     void reset() { ptr_.reset(); }
 
-private:
+  private:
     std::weak_ptr<T> ptr_;
 };
 

@@ -12,7 +12,7 @@ namespace engine {
 // Resources that ship with the app, by path below the resources folder and without extension
 // ("Configs/LOCALIZATION" finds Configs/LOCALIZATION.csv, .txt, ... or a file of exactly that name).
 class Resources {
-public:
+  public:
     void setRoot(std::filesystem::path root) { root_ = std::move(root); }
     const std::filesystem::path& root() const { return root_; }
 
@@ -21,7 +21,7 @@ public:
     std::optional<std::string> loadText(std::string_view path) const;
     std::optional<std::vector<uint8_t>> loadBytes(std::string_view path) const;
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -12,7 +12,8 @@ namespace engine {
 namespace {
 constexpr double kEpsilon = 1e-6;
 
-detail::WaitAwaiter makeWait(RoutineWait::Kind kind, double amount = 0, std::function<bool()> condition = {}) {
+detail::WaitAwaiter makeWait(RoutineWait::Kind kind, double amount = 0,
+                             std::function<bool()> condition = {}) {
     RoutineWait wait;
     wait.kind = kind;
     wait.deadline = amount;
@@ -21,18 +22,32 @@ detail::WaitAwaiter makeWait(RoutineWait::Kind kind, double amount = 0, std::fun
 }
 }  // namespace
 
-detail::WaitAwaiter nextFrame() { return makeWait(RoutineWait::Kind::NextFrame); }
-detail::WaitAwaiter waitSeconds(double s) { return makeWait(RoutineWait::Kind::ScaledSeconds, s); }
-detail::WaitAwaiter waitRealSeconds(double s) { return makeWait(RoutineWait::Kind::RealSeconds, s); }
-detail::WaitAwaiter waitUntil(std::function<bool()> c) { return makeWait(RoutineWait::Kind::Until, 0, std::move(c)); }
-detail::WaitAwaiter waitWhile(std::function<bool()> c) { return makeWait(RoutineWait::Kind::While, 0, std::move(c)); }
-detail::WaitAwaiter endOfFrame() { return makeWait(RoutineWait::Kind::EndOfFrame); }
+detail::WaitAwaiter nextFrame() {
+    return makeWait(RoutineWait::Kind::NextFrame);
+}
+detail::WaitAwaiter waitSeconds(double s) {
+    return makeWait(RoutineWait::Kind::ScaledSeconds, s);
+}
+detail::WaitAwaiter waitRealSeconds(double s) {
+    return makeWait(RoutineWait::Kind::RealSeconds, s);
+}
+detail::WaitAwaiter waitUntil(std::function<bool()> c) {
+    return makeWait(RoutineWait::Kind::Until, 0, std::move(c));
+}
+detail::WaitAwaiter waitWhile(std::function<bool()> c) {
+    return makeWait(RoutineWait::Kind::While, 0, std::move(c));
+}
+detail::WaitAwaiter endOfFrame() {
+    return makeWait(RoutineWait::Kind::EndOfFrame);
+}
 
 void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
     auto& promise = h.promise();
     RoutineScheduler& scheduler = *promise.state->scheduler;
-    if (wait.kind == RoutineWait::Kind::ScaledSeconds) wait.deadline += scheduler.scaledNow();
-    if (wait.kind == RoutineWait::Kind::RealSeconds) wait.deadline += scheduler.realNow();
+    if (wait.kind == RoutineWait::Kind::ScaledSeconds)
+        wait.deadline += scheduler.scaledNow();
+    if (wait.kind == RoutineWait::Kind::RealSeconds)
+        wait.deadline += scheduler.realNow();
     promise.wait = std::move(wait);
     promise.state->suspendedFrame = scheduler.frame();
 }
@@ -40,7 +55,9 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     RoutineState& parentState = *parent.promise().state;
     auto childState = parentState.scheduler->start(parentState.owner, "", std::move(child));
-    if (!childState || childState->done) return false;
+    if (!childState || childState->done)
+        return false;
+    childState->waiters.push_back(parentState.weak_from_this());
     RoutineWait wait;
     wait.kind = RoutineWait::Kind::Routine;
     wait.awaited = std::move(childState);
@@ -49,10 +66,13 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     return true;
 }
 
-bool RoutineHandle::running() const { return state_ && !state_->done; }
+bool RoutineHandle::running() const {
+    return state_ && !state_->done;
+}
 
 void RoutineHandle::await_suspend(Routine::Handle waiter) {
     RoutineState& waiterState = *waiter.promise().state;
+    state_->waiters.push_back(waiterState.weak_from_this());
     RoutineWait wait;
     wait.kind = RoutineWait::Kind::Routine;
     wait.awaited = state_;
@@ -61,11 +81,16 @@ void RoutineHandle::await_suspend(Routine::Handle waiter) {
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& r : routines_) finish(*r);
+    for (auto& r : routines_)
+        finish(*r);
 }
 
-double RoutineScheduler::scaledNow() const { return time_.time; }
-int64_t RoutineScheduler::frame() const { return time_.frameCount; }
+double RoutineScheduler::scaledNow() const {
+    return time_.time;
+}
+int64_t RoutineScheduler::frame() const {
+    return time_.frameCount;
+}
 
 std::shared_ptr<RoutineState> RoutineScheduler::start(Behaviour* owner, std::string name, Routine routine) {
     auto state = std::make_shared<RoutineState>();
@@ -84,9 +109,11 @@ std::shared_ptr<RoutineState> RoutineScheduler::start(Behaviour* owner, std::str
 }
 
 void RoutineScheduler::stop(RoutineState& state) {
-    if (state.done) return;
+    if (state.done)
+        return;
     state.stopped = true;
-    if (!state.running) finish(state);
+    if (!state.running)
+        finish(state);
 }
 
 void RoutineScheduler::finish(RoutineState& state) {
@@ -99,16 +126,25 @@ void RoutineScheduler::finish(RoutineState& state) {
 
 bool RoutineScheduler::ready(const RoutineState& state) const {
     const RoutineWait& wait = state.handle.promise().wait;
-    if (wait.kind == RoutineWait::Kind::EndOfFrame) return false;
-    if (state.suspendedFrame >= frame()) return false;
+    if (wait.kind == RoutineWait::Kind::EndOfFrame)
+        return false;
+    if (state.suspendedFrame >= frame())
+        return false;
     switch (wait.kind) {
-        case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::ScaledSeconds: return scaledNow() + kEpsilon >= wait.deadline;
-        case RoutineWait::Kind::RealSeconds: return realNow() + kEpsilon >= wait.deadline;
-        case RoutineWait::Kind::Until: return wait.condition();
-        case RoutineWait::Kind::While: return !wait.condition();
-        case RoutineWait::Kind::Routine: return !wait.awaited || wait.awaited->done;
-        case RoutineWait::Kind::EndOfFrame: return false;
+        case RoutineWait::Kind::NextFrame:
+            return true;
+        case RoutineWait::Kind::ScaledSeconds:
+            return scaledNow() + kEpsilon >= wait.deadline;
+        case RoutineWait::Kind::RealSeconds:
+            return realNow() + kEpsilon >= wait.deadline;
+        case RoutineWait::Kind::Until:
+            return wait.condition();
+        case RoutineWait::Kind::While:
+            return !wait.condition();
+        case RoutineWait::Kind::Routine:
+            return !wait.awaited || wait.awaited->done;
+        case RoutineWait::Kind::EndOfFrame:
+            return false;
     }
     return false;
 }
@@ -129,6 +165,19 @@ void RoutineScheduler::resume(RoutineState& state) {
         finish(state);
     } else if (state.handle.done() || state.stopped) {
         finish(state);
+        resumeWaiters(state);
+    }
+}
+
+void RoutineScheduler::resumeWaiters(RoutineState& finished) {
+    auto waiters = std::move(finished.waiters);
+    for (auto& weak : waiters) {
+        auto waiter = weak.lock();
+        if (!waiter || waiter->done || waiter->running)
+            continue;
+        const RoutineWait& wait = waiter->handle.promise().wait;
+        if (wait.kind == RoutineWait::Kind::Routine && wait.awaited.get() == &finished)
+            resume(*waiter);
     }
 }
 
@@ -137,7 +186,8 @@ void RoutineScheduler::resumeFrame() {
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         auto state = routines_[i];
-        if (state->done) continue;
+        if (state->done)
+            continue;
         bool go = false;
         try {
             go = ready(*state);
@@ -146,7 +196,8 @@ void RoutineScheduler::resumeFrame() {
             finish(*state);
             continue;
         }
-        if (go) resume(*state);
+        if (go)
+            resume(*state);
     }
     compact();
 }
@@ -155,13 +206,15 @@ void RoutineScheduler::resumeEndOfFrame() {
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         auto state = routines_[i];
-        if (!state->done && state->handle.promise().wait.kind == RoutineWait::Kind::EndOfFrame) resume(*state);
+        if (!state->done && state->handle.promise().wait.kind == RoutineWait::Kind::EndOfFrame)
+            resume(*state);
     }
     compact();
 }
 
 size_t RoutineScheduler::count() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return !r->done; }));
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return !r->done; }));
 }
 
 void RoutineScheduler::compact() {

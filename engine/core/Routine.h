@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -27,13 +28,15 @@ struct RoutineWait {
 // across frames with co_await (nextFrame(), waitSeconds(s), waitRealSeconds(s), waitUntil(f),
 // waitWhile(f), endOfFrame(), another routine or a RoutineHandle).
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
         RoutineWait wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -46,7 +49,8 @@ public:
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
-            if (handle_) handle_.destroy();
+            if (handle_)
+                handle_.destroy();
             handle_ = std::exchange(other.handle_, {});
         }
         return *this;
@@ -54,7 +58,8 @@ public:
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
     }
 
     Handle release() { return std::exchange(handle_, {}); }
@@ -64,7 +69,7 @@ public:
     struct ChildAwaiter;
     ChildAwaiter operator co_await() &&;
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -75,11 +80,13 @@ struct Routine::ChildAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline Routine::ChildAwaiter Routine::operator co_await() && { return ChildAwaiter{std::move(*this)}; }
+inline Routine::ChildAwaiter Routine::operator co_await() && {
+    return ChildAwaiter{std::move(*this)};
+}
 
 // Identifies a started routine; empty when the start failed. Awaitable: resumes when that routine ends.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> state) : state_(std::move(state)) {}
 
@@ -91,7 +98,7 @@ public:
     void await_suspend(Routine::Handle waiter);
     void await_resume() const noexcept {}
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 
@@ -118,7 +125,7 @@ detail::WaitAwaiter waitWhile(std::function<bool()> condition);
 detail::WaitAwaiter endOfFrame();
 
 // The bookkeeping of one started routine, shared by the scheduler, the owner and handles.
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
     Routine::Handle handle;
     Behaviour* owner = nullptr;
     RoutineScheduler* scheduler = nullptr;
@@ -127,9 +134,12 @@ struct RoutineState {
     bool running = false;  // inside resume()
     bool done = false;
     bool stopped = false;
+    // Routines waiting for this one; resumed as soon as it ends.
+    std::vector<std::weak_ptr<RoutineState>> waiters;
 
     ~RoutineState() {
-        if (handle) handle.destroy();
+        if (handle)
+            handle.destroy();
     }
 };
 

@@ -14,7 +14,7 @@ struct FrameTime;
 // Runs the world's routines: each one runs at once until its first wait, and is resumed in the frame
 // phase its wait belongs to (see World.h). A routine that throws is logged and ends.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler(const FrameTime& time, const double& realNow) : time_(time), realNow_(realNow) {}
     ~RoutineScheduler();
 
@@ -29,10 +29,11 @@ public:
     double realNow() const { return realNow_; }
     int64_t frame() const;
 
-private:
+  private:
     bool ready(const RoutineState& state) const;
     void resume(RoutineState& state);
     void finish(RoutineState& state);
+    void resumeWaiters(RoutineState& finished);
     void compact();
 
     const FrameTime& time_;

@@ -30,7 +30,8 @@ SceneObject& SceneObject::create(std::string name, SceneObject* parent) {
 std::vector<SceneObject*> Scene::rootObjects() const {
     std::vector<SceneObject*> roots;
     for (const auto& r : roots_)
-        if (!r->isDestroyed()) roots.push_back(r.get());
+        if (!r->isDestroyed())
+            roots.push_back(r.get());
     return roots;
 }
 
@@ -41,28 +42,33 @@ void SceneObject::attach(std::shared_ptr<Component> component) {
 }
 
 void SceneObject::setActive(bool active) {
-    if (activeSelf_ == active || destroyed_) return;
+    if (activeSelf_ == active || destroyed_)
+        return;
     activeSelf_ = active;
     updateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
 void SceneObject::updateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_;
-    if (now == activeInHierarchy_) return;
+    if (now == activeInHierarchy_)
+        return;
     activeInHierarchy_ = now;
     world_->activeChanged(*this, now);
-    for (const auto& child : std::vector(children_)) child->updateActiveInHierarchy(now);
+    for (const auto& child : std::vector(children_))
+        child->updateActiveInHierarchy(now);
 }
 
 std::vector<SceneObject*> SceneObject::children() const {
     std::vector<SceneObject*> list;
     list.reserve(children_.size());
-    for (const auto& c : children_) list.push_back(c.get());
+    for (const auto& c : children_)
+        list.push_back(c.get());
     return list;
 }
 
 void SceneObject::setParent(SceneObject* parent) {
-    if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
+    if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this)))
+        return;
     std::shared_ptr<SceneObject> self = shared_from_this();
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     std::erase(siblings, self);
@@ -82,17 +88,20 @@ void SceneObject::setParent(SceneObject* parent) {
 int SceneObject::siblingIndex() const {
     const auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == this) return static_cast<int>(i);
+        if (siblings[i].get() == this)
+            return static_cast<int>(i);
     return -1;
 }
 
 void SceneObject::setSiblingIndex(int index) {
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& s) { return s.get() == this; });
-    if (it == siblings.end()) return;
+    if (it == siblings.end())
+        return;
     auto self = *it;
     siblings.erase(it);
-    if (index < 0 || static_cast<size_t>(index) > siblings.size()) index = static_cast<int>(siblings.size());
+    if (index < 0 || static_cast<size_t>(index) > siblings.size())
+        index = static_cast<int>(siblings.size());
     siblings.insert(siblings.begin() + index, self);
 }
 
@@ -107,23 +116,28 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
                 next = c.get();
                 break;
             }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         node = next;
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     }
     return const_cast<SceneObject*>(node);
 }
 
-std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string SceneObject::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
 
 bool SceneObject::isChildOf(const SceneObject& ancestor) const {
     for (const SceneObject* o = parent_; o; o = o->parent_)
-        if (o == &ancestor) return true;
+        if (o == &ancestor)
+            return true;
     return false;
 }
 
 Vector3 SceneObject::position() const {
-    if (!parent_) return localPosition;
+    if (!parent_)
+        return localPosition;
     return parent_->position() + localPosition * parent_->lossyScale();
 }
 
@@ -138,6 +152,8 @@ void SceneObject::setPosition(Vector3 world) {
                      scale.z != 0 ? offset.z / scale.z : 0};
 }
 
-Vector3 SceneObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+Vector3 SceneObject::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale : localScale;
+}
 
 }  // namespace engine

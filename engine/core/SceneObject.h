@@ -16,7 +16,7 @@ class World;
 // A named object of a scene: tag, layer, its own and its in-hierarchy active state, ordered children,
 // a simple transform and components found by type.
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
-public:
+  public:
     // Creates an object under parent, or as a root of the scene being built (else the active scene).
     static SceneObject& create(std::string name, SceneObject* parent = nullptr);
 
@@ -79,7 +79,7 @@ public:
     T* getComponentInParent() const;
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Scene;
     SceneObject(World& world, std::string name);
@@ -113,7 +113,8 @@ template <class T>
 T* SceneObject::getComponent() const {
     for (const auto& c : components_)
         if (!c->isDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
     return nullptr;
 }
 
@@ -122,33 +123,41 @@ std::vector<T*> SceneObject::getComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_)
         if (!c->isDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                found.push_back(t);
     return found;
 }
 
 template <class T>
 T* SceneObject::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (auto* t = getComponent<T>()) return t;
+    if (!includeInactive && !activeInHierarchy_)
+        return nullptr;
+    if (auto* t = getComponent<T>())
+        return t;
     for (const auto& c : children_)
-        if (auto* t = c->getComponentInChildren<T>(includeInactive)) return t;
+        if (auto* t = c->getComponentInChildren<T>(includeInactive))
+            return t;
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> found;
-    if (!includeInactive && !activeInHierarchy_) return found;
-    for (auto* t : getComponents<T>()) found.push_back(t);
+    if (!includeInactive && !activeInHierarchy_)
+        return found;
+    for (auto* t : getComponents<T>())
+        found.push_back(t);
     for (const auto& c : children_)
-        for (auto* t : c->getComponentsInChildren<T>(includeInactive)) found.push_back(t);
+        for (auto* t : c->getComponentsInChildren<T>(includeInactive))
+            found.push_back(t);
     return found;
 }
 
 template <class T>
 T* SceneObject::getComponentInParent() const {
     for (const SceneObject* o = this; o; o = o->parent_)
-        if (auto* t = o->getComponent<T>()) return t;
+        if (auto* t = o->getComponent<T>())
+            return t;
     return nullptr;
 }
 

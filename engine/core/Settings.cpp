@@ -8,7 +8,8 @@ namespace engine {
 namespace {
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
+    if (b == std::string::npos)
+        return "";
     size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
 }
@@ -16,7 +17,8 @@ std::string trim(const std::string& s) {
 
 std::optional<std::string> Settings::get(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
+    if (it == values_.end())
+        return std::nullopt;
     return it->second;
 }
 
@@ -26,7 +28,8 @@ std::string Settings::get(const std::string& key, const std::string& fallback) c
 
 int Settings::getInt(const std::string& key, int fallback) const {
     auto text = get(key);
-    if (!text) return fallback;
+    if (!text)
+        return fallback;
     int value = 0;
     auto [ptr, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
     return (ec == std::errc() && ptr == text->data() + text->size()) ? value : fallback;
@@ -34,9 +37,11 @@ int Settings::getInt(const std::string& key, int fallback) const {
 
 bool Settings::parseAssignment(const std::string& assignment) {
     size_t eq = assignment.find('=');
-    if (eq == std::string::npos) return false;
+    if (eq == std::string::npos)
+        return false;
     std::string key = trim(assignment.substr(0, eq));
-    if (key.empty()) return false;
+    if (key.empty())
+        return false;
     set(key, trim(assignment.substr(eq + 1)));
     return true;
 }
@@ -48,8 +53,10 @@ int Settings::parse(const std::string& text) {
     while (std::getline(in, line)) {
         ++number;
         std::string t = trim(line);
-        if (t.empty() || t[0] == '#') continue;
-        if (!parseAssignment(t)) return number;
+        if (t.empty() || t[0] == '#')
+            continue;
+        if (!parseAssignment(t))
+            return number;
     }
     return 0;
 }

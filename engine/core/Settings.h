@@ -9,7 +9,7 @@ namespace engine {
 // Machine settings: key=value pairs from the command line or a settings file. Server addresses, network
 // reachability and device facts come from here; nothing leaves the machine unless a setting names it.
 class Settings {
-public:
+  public:
     void set(const std::string& key, std::string value) { values_[key] = std::move(value); }
     std::optional<std::string> get(const std::string& key) const;
     std::string get(const std::string& key, const std::string& fallback) const;
@@ -21,7 +21,7 @@ public:
     int parse(const std::string& text);
     bool parseAssignment(const std::string& assignment);
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 

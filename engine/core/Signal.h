@@ -13,7 +13,7 @@ namespace engine {
 // listeners (itself included) while it runs: a listener removed during an invoke is not called after.
 template <class... Args>
 class Signal {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     using Token = uint64_t;
 
@@ -33,7 +33,8 @@ public:
     }
 
     void clear() {
-        for (auto& e : entries_) e->alive = false;
+        for (auto& e : entries_)
+            e->alive = false;
         entries_.clear();
     }
 
@@ -43,10 +44,11 @@ public:
     void invoke(Args... args) const {
         auto snapshot = entries_;
         for (auto& e : snapshot)
-            if (e->alive) e->handler(args...);
+            if (e->alive)
+                e->handler(args...);
     }
 
-private:
+  private:
     struct Entry {
         Token token;
         const void* owner;
@@ -58,7 +60,8 @@ private:
     size_t eraseIf(Pred pred) {
         size_t before = entries_.size();
         std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) {
-            if (!pred(*e)) return false;
+            if (!pred(*e))
+                return false;
             e->alive = false;
             return true;
         });

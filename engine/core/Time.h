@@ -6,7 +6,7 @@ namespace engine {
 
 // Frame time of the current world (see World). Scaled values follow timeScale; unscaled ones do not.
 class Time {
-public:
+  public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float time();

@@ -23,7 +23,10 @@ void guarded(const char* what, Component& component, F&& f) {
 }  // namespace
 
 World::World(Clock& clock)
-    : previous_(current_), clock_(&clock), routines_(time_, realNow_), persistent_(new Scene("DontDestroyOnLoad", -1)) {
+    : previous_(current_),
+      clock_(&clock),
+      routines_(time_, realNow_),
+      persistent_(new Scene("DontDestroyOnLoad", -1)) {
     current_ = this;
     time_.startMonotonic = clock.monotonicSeconds();
     persistent_->loaded_ = true;
@@ -35,18 +38,25 @@ World::World(Clock& clock)
 World::~World() {
     prefs_.close();
     // Tear down without callbacks into app code that may already be gone.
-    for (auto& scene : scenes_) scene->roots_.clear();
+    for (auto& scene : scenes_)
+        scene->roots_.clear();
     persistent_->roots_.clear();
-    if (current_ == this) current_ = previous_;
+    if (current_ == this)
+        current_ = previous_;
 }
 
 World& World::current() {
-    if (!current_) throw std::logic_error("no current world");
+    if (!current_)
+        throw std::logic_error("no current world");
     return *current_;
 }
 
-bool World::hasCurrent() { return current_ != nullptr; }
-void World::makeCurrent() { current_ = this; }
+bool World::hasCurrent() {
+    return current_ != nullptr;
+}
+void World::makeCurrent() {
+    current_ = this;
+}
 
 // ---- frame ---------------------------------------------------------------------------------------
 
@@ -67,8 +77,10 @@ void World::frame(float unscaledDelta) {
     routines_.resumeEndOfFrame();
     processDestroys();
     compactBehaviours();
-    if (prefs_.dirty()) prefs_.save();
-    if (application_.quitRequested() && !quit_) runQuit();
+    if (prefs_.dirty())
+        prefs_.save();
+    if (application_.quitRequested() && !quit_)
+        runQuit();
 }
 
 void World::runStarts() {
@@ -76,7 +88,8 @@ void World::runStarts() {
     startQueue_.clear();
     for (auto& ref : queue) {
         Behaviour* b = ref.get();
-        if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
+        if (!b || b->started_ || !b->isActiveAndEnabled())
+            continue;
         b->started_ = true;
         guarded("start", *b, [&] { b->start(); });
     }
@@ -86,7 +99,8 @@ void World::runUpdates(bool late) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+        if (!b || !b->started_ || !b->isActiveAndEnabled())
+            continue;
         if (late)
             guarded("lateUpdate", *b, [&] { b->lateUpdate(); });
         else
@@ -95,20 +109,24 @@ void World::runUpdates(bool late) {
 }
 
 void World::compactBehaviours() {
-    if (!behavioursDirty_) return;
+    if (!behavioursDirty_)
+        return;
     std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->slot_ = i;
     behavioursDirty_ = false;
 }
 
 size_t World::behaviourCount() const {
-    return static_cast<size_t>(std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* b) { return b; }));
+    return static_cast<size_t>(
+        std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* b) { return b; }));
 }
 
 // ---- life cycle ----------------------------------------------------------------------------------
 
 Scene& World::targetScene() {
-    if (buildTarget_) return *buildTarget_;
+    if (buildTarget_)
+        return *buildTarget_;
     return *activeScene_;
 }
 
@@ -124,25 +142,30 @@ void World::componentAttached(Component& component) {
     }
     if (behaviour && component.object().activeInHierarchy()) {
         wake(*behaviour);
-        if (behaviour->enabled_) enable(*behaviour);
+        if (behaviour->enabled_)
+            enable(*behaviour);
     }
 }
 
 void World::wake(Behaviour& b) {
-    if (b.awake_ || b.isDestroyed()) return;
+    if (b.awake_ || b.isDestroyed())
+        return;
     b.awake_ = true;
     guarded("awake", b, [&] { b.awake(); });
 }
 
 void World::enable(Behaviour& b) {
-    if (b.enabledCalled_ || b.isDestroyed()) return;
+    if (b.enabledCalled_ || b.isDestroyed())
+        return;
     b.enabledCalled_ = true;
     guarded("onEnable", b, [&] { b.onEnable(); });
-    if (!b.started_) startQueue_.emplace_back(b);
+    if (!b.started_)
+        startQueue_.emplace_back(b);
 }
 
 void World::disable(Behaviour& b) {
-    if (!b.enabledCalled_) return;
+    if (!b.enabledCalled_)
+        return;
     b.enabledCalled_ = false;
     guarded("onDisable", b, [&] { b.onDisable(); });
 }
@@ -150,11 +173,14 @@ void World::disable(Behaviour& b) {
 void World::activeChanged(SceneObject& object, bool nowActive) {
     for (const auto& c : std::vector(object.components_)) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (!b || b->isDestroyed()) continue;
+        if (!b || b->isDestroyed())
+            continue;
         if (nowActive) {
-            if (building_ > 0 && !b->awake_) continue;  // woken when the build ends
+            if (building_ > 0 && !b->awake_)
+                continue;  // woken when the build ends
             wake(*b);
-            if (b->enabled_ && object.activeInHierarchy()) enable(*b);
+            if (b->enabled_ && object.activeInHierarchy())
+                enable(*b);
         } else {
             disable(*b);
             b->stopAllRoutines();
@@ -165,13 +191,15 @@ void World::activeChanged(SceneObject& object, bool nowActive) {
 World::BuildScope::BuildScope(World& world, bool inject, Scene* target)
     : world_(world), previousTarget_(world.buildTarget_), previousInject_(world.buildInject_) {
     ++world_.building_;
-    if (target) world_.buildTarget_ = target;
+    if (target)
+        world_.buildTarget_ = target;
     world_.buildInject_ = world_.buildInject_ || inject;
 }
 
 World::BuildScope::~BuildScope() {
     world_.buildTarget_ = previousTarget_;
-    if (--world_.building_ == 0) world_.finishBuild();
+    if (--world_.building_ == 0)
+        world_.finishBuild();
     world_.buildInject_ = previousInject_;
 }
 
@@ -180,58 +208,74 @@ void World::finishBuild() {
     pendingWake_.clear();
     if (buildInject_)
         for (auto& ref : pending)
-            if (Component* c = ref.get()) guarded("inject", *c, [&] { c->inject(container_); });
+            if (Component* c = ref.get())
+                guarded("inject", *c, [&] { c->inject(container_); });
     for (auto& ref : pending) {
         auto* b = dynamic_cast<Behaviour*>(ref.get());
-        if (!b || !b->object().activeInHierarchy()) continue;
+        if (!b || !b->object().activeInHierarchy())
+            continue;
         wake(*b);
-        if (b->enabled_ && b->object().activeInHierarchy() && !b->isDestroyed()) enable(*b);
+        if (b->enabled_ && b->object().activeInHierarchy() && !b->isDestroyed())
+            enable(*b);
     }
 }
 
 // ---- destruction ---------------------------------------------------------------------------------
 
 void World::destroy(SceneObject& object, double delaySeconds) {
-    if (object.destroyed_) return;
+    if (object.destroyed_)
+        return;
     destroys_.push_back({object.weak_from_this(), {}, time_.time + std::max(0.0, delaySeconds)});
 }
 
 void World::destroy(Component& component) {
-    if (component.destroyed_ || component.destroyQueued_) return;
+    if (component.destroyed_ || component.destroyQueued_)
+        return;
     component.destroyQueued_ = true;
     destroys_.push_back({{}, component.weak_from_this(), time_.time});
 }
 
-void World::destroyImmediate(SceneObject& object) { destroyNow(object); }
+void World::destroyImmediate(SceneObject& object) {
+    destroyNow(object);
+}
 
 void World::processDestroys() {
-    if (destroys_.empty()) return;
+    if (destroys_.empty())
+        return;
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
-    for (auto& d : destroys_) (d.due <= time_.time + 1e-9 ? due : later).push_back(std::move(d));
+    for (auto& d : destroys_)
+        (d.due <= time_.time + 1e-9 ? due : later).push_back(std::move(d));
     destroys_ = std::move(later);
     for (auto& d : due) {
-        if (auto object = d.object.lock()) destroyNow(*object);
-        if (auto component = d.component.lock()) destroyComponentNow(*component);
+        if (auto object = d.object.lock())
+            destroyNow(*object);
+        if (auto component = d.component.lock())
+            destroyComponentNow(*component);
     }
 }
 
 void World::destroyNow(SceneObject& object) {
-    if (object.destroyed_) return;
+    if (object.destroyed_)
+        return;
     auto keep = object.shared_from_this();
     // Callbacks first, while everything can still be reached; then the handles go absent.
     std::vector<Behaviour*> behaviours;
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
         for (auto& c : o.components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isDestroyed()) behaviours.push_back(b);
-        for (auto& child : o.children_) collect(*child);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isDestroyed())
+                behaviours.push_back(b);
+        for (auto& child : o.children_)
+            collect(*child);
     };
     collect(object);
-    for (Behaviour* b : behaviours) disable(*b);
+    for (Behaviour* b : behaviours)
+        disable(*b);
     for (Behaviour* b : behaviours) {
         b->stopAllRoutines();
         b->cancelInvokes();
-        if (b->awake_) guarded("onDestroy", *b, [&] { b->onDestroy(); });
+        if (b->awake_)
+            guarded("onDestroy", *b, [&] { b->onDestroy(); });
     }
     markDestroyed(object);
     detach(object);
@@ -241,13 +285,16 @@ void World::markDestroyed(SceneObject& object) {
     object.destroyed_ = true;
     for (auto& c : object.components_) {
         c->destroyed_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) forget(*b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            forget(*b);
     }
-    for (auto& child : object.children_) markDestroyed(*child);
+    for (auto& child : object.children_)
+        markDestroyed(*child);
 }
 
 void World::forget(Behaviour& b) {
-    if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b) behaviours_[b.slot_] = nullptr;
+    if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b)
+        behaviours_[b.slot_] = nullptr;
     behavioursDirty_ = true;
 }
 
@@ -257,13 +304,15 @@ void World::detach(SceneObject& object) {
 }
 
 void World::destroyComponentNow(Component& component) {
-    if (component.destroyed_) return;
+    if (component.destroyed_)
+        return;
     auto keep = component.shared_from_this();
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         disable(*b);
         b->stopAllRoutines();
         b->cancelInvokes();
-        if (b->awake_) guarded("onDestroy", *b, [&] { b->onDestroy(); });
+        if (b->awake_)
+            guarded("onDestroy", *b, [&] { b->onDestroy(); });
         forget(*b);
     }
     component.destroyed_ = true;
@@ -282,7 +331,8 @@ void World::registerScene(std::string name, SceneBuilder builder) {
 }
 
 bool World::hasScene(const std::string& name) const {
-    return std::any_of(sceneBuilders_.begin(), sceneBuilders_.end(), [&](auto& e) { return e.first == name; });
+    return std::any_of(sceneBuilders_.begin(), sceneBuilders_.end(),
+                       [&](auto& e) { return e.first == name; });
 }
 
 void World::loadScene(const std::string& name, LoadSceneMode mode) {
@@ -309,7 +359,8 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& name, LoadSc
 void World::processLoads() {
     auto loads = std::move(pendingLoads_);
     pendingLoads_.clear();
-    for (auto& load : loads) performLoad(load.name, load.mode);
+    for (auto& load : loads)
+        performLoad(load.name, load.mode);
 
     // Background loads take three frames to reach 0.9, then wait for their activation.
     auto asyncs = asyncLoads_;
@@ -318,7 +369,8 @@ void World::processLoads() {
             op->progress_ = std::min(0.9f, op->progress_ + 0.3f + 1e-6f);
             continue;
         }
-        if (!op->allowSceneActivation) continue;
+        if (!op->allowSceneActivation)
+            continue;
         std::erase(asyncLoads_, op);
         performLoad(op->sceneName_, op->mode_);
         op->progress_ = 1;
@@ -327,18 +379,22 @@ void World::processLoads() {
 }
 
 void World::performLoad(const std::string& name, LoadSceneMode mode) {
-    auto it = std::find_if(sceneBuilders_.begin(), sceneBuilders_.end(), [&](auto& e) { return e.first == name; });
-    if (it == sceneBuilders_.end()) return;
+    auto it =
+        std::find_if(sceneBuilders_.begin(), sceneBuilders_.end(), [&](auto& e) { return e.first == name; });
+    if (it == sceneBuilders_.end())
+        return;
     SceneBuilder builder = it->second;
     int buildIndex = static_cast<int>(it - sceneBuilders_.begin());
 
     if (mode == LoadSceneMode::Single) {
         for (auto& scene : std::vector<Scene*>(loadedScenes()))
-            if (scene != persistent_.get()) unloadScene(*scene);
+            if (scene != persistent_.get())
+                unloadScene(*scene);
     }
     scenes_.push_back(std::unique_ptr<Scene>(new Scene(name, buildIndex)));
     Scene& scene = *scenes_.back();
-    if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = &scene;
+    if (mode == LoadSceneMode::Single || !activeScene_)
+        activeScene_ = &scene;
     {
         BuildScope scope(*this, true, &scene);
         try {
@@ -352,44 +408,52 @@ void World::performLoad(const std::string& name, LoadSceneMode mode) {
 }
 
 void World::unloadScene(Scene& scene) {
-    for (auto* root : scene.rootObjects()) destroyNow(*root);
+    for (auto* root : scene.rootObjects())
+        destroyNow(*root);
     scene.loaded_ = false;
     sceneUnloaded.invoke(scene);
     bool wasActive = activeScene_ == &scene;
     std::erase_if(scenes_, [&](auto& s) { return s.get() == &scene; });
-    if (wasActive) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
+    if (wasActive)
+        activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
 }
 
 bool World::setActiveScene(Scene& scene) {
-    if (!scene.loaded_ || &scene == persistent_.get()) return false;
+    if (!scene.loaded_ || &scene == persistent_.get())
+        return false;
     activeScene_ = &scene;
     return true;
 }
 
 std::vector<Scene*> World::loadedScenes() const {
     std::vector<Scene*> list;
-    for (auto& s : scenes_) list.push_back(s.get());
+    for (auto& s : scenes_)
+        list.push_back(s.get());
     list.push_back(persistent_.get());
     return list;
 }
 
 Scene* World::sceneByName(std::string_view name) const {
     for (auto* s : loadedScenes())
-        if (s->name() == name) return s;
+        if (s->name() == name)
+            return s;
     return nullptr;
 }
 
 void World::dontDestroyOnLoad(SceneObject& object) {
     SceneObject* root = &object;
-    while (root->parent_) root = root->parent_;
-    if (root->scene_ == persistent_.get()) return;
+    while (root->parent_)
+        root = root->parent_;
+    if (root->scene_ == persistent_.get())
+        return;
     auto self = root->shared_from_this();
     std::erase(root->scene_->roots_, self);
     persistent_->roots_.push_back(self);
     std::function<void(SceneObject&)> move = [&](SceneObject& o) {
         o.scene_ = persistent_.get();
         o.persistent_ = true;
-        for (auto& c : o.children_) move(*c);
+        for (auto& c : o.children_)
+            move(*c);
     };
     move(*root);
 }
@@ -398,16 +462,19 @@ void World::dontDestroyOnLoad(SceneObject& object) {
 
 SceneObject* World::find(std::string_view path) const {
     bool fromRoot = !path.empty() && path.front() == '/';
-    if (fromRoot) path.remove_prefix(1);
+    if (fromRoot)
+        path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     SceneObject* found = nullptr;
     forEachObject(
         [&](SceneObject& o) {
-            if (found || o.name_ != first || (fromRoot && o.parent_)) return;
+            if (found || o.name_ != first || (fromRoot && o.parent_))
+                return;
             SceneObject* target = rest.empty() ? &o : o.findChild(rest);
-            if (target && target->activeInHierarchy()) found = target;
+            if (target && target->activeInHierarchy())
+                found = target;
         },
         false);
     return found;
@@ -417,7 +484,8 @@ SceneObject* World::findWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
     forEachObject(
         [&](SceneObject& o) {
-            if (!found && o.tag_ == tag) found = &o;
+            if (!found && o.tag_ == tag)
+                found = &o;
         },
         false);
     return found;
@@ -427,7 +495,8 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> found;
     forEachObject(
         [&](SceneObject& o) {
-            if (o.tag_ == tag) found.push_back(&o);
+            if (o.tag_ == tag)
+                found.push_back(&o);
         },
         false);
     return found;
@@ -451,19 +520,23 @@ void World::deliverMessages() {
         std::vector<SceneObject*> targets;
         forEachObject(
             [&](SceneObject& o) {
-                if (o.name_ == m.objectName) targets.push_back(&o);
+                if (o.name_ == m.objectName)
+                    targets.push_back(&o);
             },
             false);
         for (SceneObject* target : targets)
             for (auto* b : target->getComponents<Behaviour>())
-                guarded("message", *b, [&] { delivered = b->receiveMessage(m.method, m.argument) || delivered; });
-        if (!delivered) Log::warning("message " + m.method + " to " + m.objectName + " had no receiver");
+                guarded("message", *b,
+                        [&] { delivered = b->receiveMessage(m.method, m.argument) || delivered; });
+        if (!delivered)
+            Log::warning("message " + m.method + " to " + m.objectName + " had no receiver");
     }
 }
 
-Behaviour::InvokeId World::addInvoke(Behaviour& owner, std::function<void()> action, double delay, double rate) {
-    invokes_.push_back({++lastInvoke_, Ref<Behaviour>(owner), std::move(action), time_.time + std::max(0.0, delay),
-                        rate});
+Behaviour::InvokeId World::addInvoke(Behaviour& owner, std::function<void()> action, double delay,
+                                     double rate) {
+    invokes_.push_back(
+        {++lastInvoke_, Ref<Behaviour>(owner), std::move(action), time_.time + std::max(0.0, delay), rate});
     return lastInvoke_;
 }
 
@@ -478,10 +551,13 @@ bool World::hasInvoke(Behaviour::InvokeId id) const {
 void World::runInvokes() {
     std::vector<Behaviour::InvokeId> due;
     for (auto& i : invokes_)
-        if (i.due <= time_.time + 1e-6) due.push_back(i.id);
+        if (i.due <= time_.time + 1e-6)
+            due.push_back(i.id);
     for (auto id : due) {
-        auto it = std::find_if(invokes_.begin(), invokes_.end(), [id](const Invoke& i) { return i.id == id; });
-        if (it == invokes_.end()) continue;  // cancelled by an earlier call
+        auto it =
+            std::find_if(invokes_.begin(), invokes_.end(), [id](const Invoke& i) { return i.id == id; });
+        if (it == invokes_.end())
+            continue;  // cancelled by an earlier call
         Behaviour* owner = it->owner.get();
         if (!owner) {
             invokes_.erase(it);
@@ -498,19 +574,23 @@ void World::runInvokes() {
 
 void World::applicationPause(bool paused) {
     for (Behaviour* b : std::vector(behaviours_))
-        if (b && b->isActiveAndEnabled()) guarded("onApplicationPause", *b, [&] { b->onApplicationPause(paused); });
-    if (paused) prefs_.save();
+        if (b && b->isActiveAndEnabled())
+            guarded("onApplicationPause", *b, [&] { b->onApplicationPause(paused); });
+    if (paused)
+        prefs_.save();
 }
 
 void World::applicationFocus(bool focused) {
     for (Behaviour* b : std::vector(behaviours_))
-        if (b && b->isActiveAndEnabled()) guarded("onApplicationFocus", *b, [&] { b->onApplicationFocus(focused); });
+        if (b && b->isActiveAndEnabled())
+            guarded("onApplicationFocus", *b, [&] { b->onApplicationFocus(focused); });
 }
 
 void World::runQuit() {
     quit_ = true;
     for (Behaviour* b : std::vector(behaviours_))
-        if (b && b->isActiveAndEnabled()) guarded("onApplicationQuit", *b, [&] { b->onApplicationQuit(); });
+        if (b && b->isActiveAndEnabled())
+            guarded("onApplicationQuit", *b, [&] { b->onApplicationQuit(); });
     prefs_.save();
 }
 

@@ -49,7 +49,7 @@ using SceneBuilder = std::function<void(Scene&)>;
 //  11. preference changes of this frame are saved; a quit asked for runs onApplicationQuit.
 // Objects created outside a scene build get awake and onEnable as their components are added.
 class World {
-public:
+  public:
     explicit World(Clock& clock);
     ~World();
     World(const World&) = delete;
@@ -79,7 +79,8 @@ public:
     bool hasScene(const std::string& name) const;
     // Takes effect at the start of the next frame. An unknown name is logged and ignored.
     void loadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name,
+                                              LoadSceneMode mode = LoadSceneMode::Single);
     Scene* activeScene() const { return activeScene_; }
     bool setActiveScene(Scene& scene);
     std::vector<Scene*> loadedScenes() const;  // the persistent scene last
@@ -92,13 +93,13 @@ public:
     // Builds objects as one batch: components added inside are injected (when asked) and woken only when
     // the outermost scope ends, so that awake sees every object of the batch.
     class BuildScope {
-    public:
+      public:
         BuildScope(World& world, bool inject, Scene* target = nullptr);
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
-    private:
+      private:
         World& world_;
         Scene* previousTarget_;
         bool previousInject_;
@@ -133,7 +134,7 @@ public:
 
     size_t behaviourCount() const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Behaviour;
     struct PendingLoad {
@@ -225,16 +226,20 @@ private:
 
 template <class F>
 void World::visit(SceneObject& object, F& f, bool includeInactive) {
-    if (object.isDestroyed() || (!includeInactive && !object.activeInHierarchy())) return;
+    if (object.isDestroyed() || (!includeInactive && !object.activeInHierarchy()))
+        return;
     f(object);
-    for (const auto& child : object.children_) visit(*child, f, includeInactive);
+    for (const auto& child : object.children_)
+        visit(*child, f, includeInactive);
 }
 
 template <class F>
 void World::forEachObject(F&& f, bool includeInactive) const {
     for (const auto& scene : scenes_)
-        for (const auto& root : std::vector(scene->roots_)) visit(*root, f, includeInactive);
-    for (const auto& root : std::vector(persistent_->roots_)) visit(*root, f, includeInactive);
+        for (const auto& root : std::vector(scene->roots_))
+            visit(*root, f, includeInactive);
+    for (const auto& root : std::vector(persistent_->roots_))
+        visit(*root, f, includeInactive);
 }
 
 template <class T>
@@ -242,7 +247,8 @@ T* World::findObjectOfType(bool includeInactive) const {
     T* found = nullptr;
     forEachObject(
         [&](SceneObject& o) {
-            if (!found) found = o.getComponent<T>();
+            if (!found)
+                found = o.getComponent<T>();
         },
         includeInactive);
     return found;
@@ -253,15 +259,22 @@ std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
     forEachObject(
         [&](SceneObject& o) {
-            for (T* t : o.getComponents<T>()) found.push_back(t);
+            for (T* t : o.getComponents<T>())
+                found.push_back(t);
         },
         includeInactive);
     return found;
 }
 
 // Shorthands on the current world.
-inline void destroy(SceneObject& object, double delaySeconds = 0) { object.world().destroy(object, delaySeconds); }
-inline void destroy(Component& component) { component.world().destroy(component); }
-inline void dontDestroyOnLoad(SceneObject& object) { object.world().dontDestroyOnLoad(object); }
+inline void destroy(SceneObject& object, double delaySeconds = 0) {
+    object.world().destroy(object, delaySeconds);
+}
+inline void destroy(Component& component) {
+    component.world().destroy(component);
+}
+inline void dontDestroyOnLoad(SceneObject& object) {
+    object.world().dontDestroyOnLoad(object);
+}
 
 }  // namespace engine

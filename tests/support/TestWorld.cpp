@@ -10,11 +10,14 @@ namespace testing_support {
 
 std::filesystem::path makeTempDir(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
     return pattern;
 }
 
-std::filesystem::path TestWorld::sourceResources() { return std::filesystem::path(OSTRINE_SOURCE_DIR) / "resources"; }
+std::filesystem::path TestWorld::sourceResources() {
+    return std::filesystem::path(OSTRINE_SOURCE_DIR) / "resources";
+}
 
 TestWorld::TestWorld() : storage_(makeTempDir("ostrine-test")) {
     engine::Log::setEcho(false);
@@ -36,7 +39,8 @@ void TestWorld::frame(float dt) {
 }
 
 void TestWorld::frames(int count, float dt) {
-    for (int i = 0; i < count; ++i) frame(dt);
+    for (int i = 0; i < count; ++i)
+        frame(dt);
 }
 
 void TestWorld::seconds(double s) {

@@ -9,7 +9,7 @@ namespace testing_support {
 
 // A world on a manual clock with a fresh private-storage folder, stepped frame by frame.
 class TestWorld {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     TestWorld();
@@ -27,7 +27,7 @@ public:
 
     static std::filesystem::path sourceResources();
 
-private:
+  private:
     engine::ManualClock clock_;
     std::filesystem::path storage_;
     std::unique_ptr<engine::World> world_;
