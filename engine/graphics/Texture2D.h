@@ -22,7 +22,7 @@ struct Color32 {
 // A picture in memory. Rows run from the bottom of the picture up (row 0 is the bottom row), as the
 // emulator core hands its frames over.
 class Texture2D {
-public:
+  public:
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipmaps = false);
 
     int width() const { return width_; }
@@ -49,7 +49,7 @@ public:
     void setPixel(int x, int y, Color32 color);
     void fill(Color32 color);
 
-private:
+  private:
     int width_;
     int height_;
     TextureFormat format_;
