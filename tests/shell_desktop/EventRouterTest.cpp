@@ -1,0 +1,193 @@
+#include "shell/desktop/EventRouter.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/desktop/KeyMap.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using shell::desktop::EventRouter;
+using shell::desktop::Letterbox;
+
+namespace {
+
+SDL_Event mouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 7;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = 1;
+    return e;
+}
+
+SDL_Event key(bool down, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+// Writes down the application events it is told about.
+class AppEventLog : public Behaviour {
+  public:
+    std::vector<std::string> events;
+    void onApplicationFocus(bool focused) override { events.push_back(focused ? "focus" : "blur"); }
+    void onApplicationPause(bool paused) override { events.push_back(paused ? "pause" : "resume"); }
+    void onApplicationQuit() override { events.push_back("quit"); }
+};
+
+class EventRouterTest : public ::testing::Test {
+  protected:
+    EventRouterTest() {
+        // A window twice the screen's width: bars of 568 pixels on either side.
+        router.pointer().setLetterbox(Letterbox::fit(2272, 640, 1136, 640));
+    }
+    void send(const SDL_Event& e) { router.handle(e); }
+
+    testing_support::TestWorld t;
+    InputSystem& input = InputSystem::of(t.world());
+    EventRouter router{t.world()};
+};
+
+TEST_F(EventRouterTest, TheMouseIsATouchPointerThroughTheLetterbox) {
+    send(mouseButton(true, 568 + 100, 40));
+    t.frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(input.touches()[0].position, (Vector2{100.5f, 599.5f}));
+    EXPECT_TRUE(input.wasMouseButtonPressed(0));
+    EXPECT_EQ(input.mousePosition(), (Vector2{100.5f, 599.5f}));
+
+    send(mouseMotion(568 + 300, 340));
+    t.frame();
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(input.touches()[0].position, (Vector2{300.5f, 299.5f}));
+
+    send(mouseMotion(2000, 340));  // dragged into the right bar: stays on the screen's edge
+    send(mouseButton(false, 2000, 340));
+    t.frame();
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(input.touches()[0].position, (Vector2{1136, 299.5f}));
+    EXPECT_TRUE(input.wasMouseButtonReleased(0));
+    t.frame();
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(EventRouterTest, APressInTheBarsOrWithAnotherButtonStartsNoTouch) {
+    send(mouseButton(true, 100, 100));  // the left bar
+    send(mouseButton(true, 900, 100, SDL_BUTTON_RIGHT));
+    t.frame();
+    EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_FALSE(input.isMouseButtonHeld(0));
+    EXPECT_TRUE(input.isMouseButtonHeld(1));
+}
+
+TEST_F(EventRouterTest, FingersAreTouchesWithTheLowestFreeIds) {
+    send(finger(SDL_FINGERDOWN, 501, 0.5f, 0.5f));
+    send(mouseButton(true, 900, 100));  // the mouse takes the next id
+    send(finger(SDL_FINGERDOWN, 502, 0.625f, 0.25f));
+    t.frame();
+    ASSERT_EQ(input.touchCount(), 3);
+    EXPECT_EQ(input.findTouch(0)->position, (Vector2{568, 320}));
+    EXPECT_EQ(input.findTouch(1)->position, (Vector2{332.5f, 539.5f}));
+    EXPECT_EQ(input.findTouch(2)->position, (Vector2{852, 480}));
+
+    send(finger(SDL_FINGERUP, 501, 0.5f, 0.5f));
+    send(finger(SDL_FINGERDOWN, 503, 0.1f, 0.5f));  // in the bar: ignored, as is its motion and lift
+    send(finger(SDL_FINGERMOTION, 503, 0.6f, 0.5f));
+    send(finger(SDL_FINGERUP, 503, 0.6f, 0.5f));
+    t.frames(2);
+    EXPECT_EQ(input.touchCount(), 2);
+    send(finger(SDL_FINGERDOWN, 504, 0.5f, 0.5f));  // reuses the freed id 0
+    t.frame();
+    ASSERT_NE(input.findTouch(0), nullptr);
+    EXPECT_EQ(input.findTouch(0)->phase, TouchPhase::Began);
+}
+
+TEST_F(EventRouterTest, MouseEventsMadeFromTouchesAreNotCountedTwice) {
+    send(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+    send(mouseButton(true, 1136, 320, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    t.frame();
+    EXPECT_EQ(input.touchCount(), 1);
+    EXPECT_FALSE(input.isMouseButtonHeld(0));
+}
+
+TEST_F(EventRouterTest, KeysArePressedOnceAndEscapeIsTheBackKey) {
+    send(key(true, SDLK_ESCAPE));
+    send(key(true, SDLK_ESCAPE, true));  // the keyboard's repeat
+    t.frame();
+    EXPECT_TRUE(input.wasKeyPressed(KeyCode::Escape));
+    t.frame();
+    EXPECT_TRUE(input.isKeyHeld(KeyCode::Escape));
+    EXPECT_FALSE(input.wasKeyPressed(KeyCode::Escape));
+    send(key(false, SDLK_ESCAPE));
+    t.frame();
+    EXPECT_TRUE(input.wasKeyReleased(KeyCode::Escape));
+}
+
+TEST(KeyMap, NamesTheKeysTheEngineKnows) {
+    using shell::desktop::keyCodeOf;
+    EXPECT_EQ(keyCodeOf(SDLK_a), KeyCode::A);
+    EXPECT_EQ(keyCodeOf(SDLK_z), KeyCode::Z);
+    EXPECT_EQ(keyCodeOf(SDLK_0), KeyCode::Alpha0);
+    EXPECT_EQ(keyCodeOf(SDLK_9), KeyCode::Alpha9);
+    EXPECT_EQ(keyCodeOf(SDLK_F12), KeyCode::F12);
+    EXPECT_EQ(keyCodeOf(SDLK_RETURN), KeyCode::Return);
+    EXPECT_EQ(keyCodeOf(SDLK_KP_ENTER), KeyCode::KeypadEnter);
+    EXPECT_EQ(keyCodeOf(SDLK_UP), KeyCode::UpArrow);
+    EXPECT_EQ(keyCodeOf(SDLK_AC_BACK), KeyCode::Escape);
+    EXPECT_EQ(keyCodeOf(SDLK_CAPSLOCK), KeyCode::None);
+}
+
+TEST_F(EventRouterTest, FocusMinimiseAndCloseAreTheApplicationsEvents) {
+    auto& log = SceneObject::create("Log").addComponent<AppEventLog>();
+    send(mouseButton(true, 900, 100));
+    t.frame();
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));  // said twice, told once
+    send(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_TRUE(router.minimised());
+    send(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(router.minimised());
+    t.frame();
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Cancelled);  // the release went elsewhere
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    send(quit);
+    EXPECT_FALSE(t.world().hasQuit());  // the quit takes effect at the end of the frame
+    t.frame();
+    EXPECT_TRUE(t.world().hasQuit());
+    EXPECT_EQ(log.events, (std::vector<std::string>{"blur", "pause", "resume", "focus", "quit"}));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "shell/desktop/GameControllers.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using shell::desktop::GameControllers;
+
+namespace {
+
+// SDL's game-controller subsystem with no real devices: a virtual pad is plugged in and worked.
+class GameControllersTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            GTEST_SKIP() << "no game-controller support: " << SDL_GetError();
+        initialised_ = true;
+    }
+    void TearDown() override {
+        controllers_.reset();
+        if (deviceIndex_ >= 0)
+            SDL_JoystickDetachVirtual(deviceIndex_);
+        if (initialised_)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+
+    int attachPad(const char* name) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = name;
+        deviceIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+        return deviceIndex_;
+    }
+    void pump() {
+        SDL_GameControllerUpdate();
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            controllers_->handle(event);
+    }
+    SDL_Joystick* joystickOf(int deviceId) { return SDL_JoystickFromInstanceID(deviceId); }
+
+    testing_support::TestWorld t;
+    InputSystem& input = InputSystem::of(t.world());
+    std::unique_ptr<GameControllers> controllers_ = std::make_unique<GameControllers>(input);
+    bool initialised_ = false;
+    int deviceIndex_ = -1;
+};
+
+TEST_F(GameControllersTest, APluggedPadIsAControllerDeviceWithItsNameButtonsAndAxes) {
+    ASSERT_GE(attachPad("Test Pad"), 0) << SDL_GetError();
+    pump();
+    t.frame();
+    ASSERT_EQ(input.controllers().size(), 1u);
+    const ControllerDevice& pad = input.controllers()[0];
+    EXPECT_EQ(pad.name(), "Test Pad");
+    EXPECT_EQ(pad.buttonCount(), GameControllers::kButtonCount);
+    EXPECT_EQ(pad.axisCount(), GameControllers::kAxisCount);
+
+    SDL_Joystick* joystick = joystickOf(pad.id());
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
+    pump();
+    t.frame();
+    const ControllerDevice* seen = input.controller(pad.id());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(seen->wasButtonPressed(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_FLOAT_EQ(seen->axis(SDL_CONTROLLER_AXIS_LEFTY), 1.0f);
+
+    SDL_JoystickDetachVirtual(deviceIndex_);
+    deviceIndex_ = -1;
+    pump();
+    t.frame();
+    EXPECT_TRUE(input.controllers().empty());
+    EXPECT_EQ(controllers_->openCount(), 0u);
+}
+
+TEST(GameControllerAxes, SticksReadUpAndRightAsPositiveAndTriggersFromZero) {
+    EXPECT_FLOAT_EQ(GameControllers::axisValue(SDL_CONTROLLER_AXIS_LEFTX, 32767), 1.0f);
+    EXPECT_FLOAT_EQ(GameControllers::axisValue(SDL_CONTROLLER_AXIS_LEFTX, -32768), -1.0f);
+    EXPECT_FLOAT_EQ(GameControllers::axisValue(SDL_CONTROLLER_AXIS_RIGHTY, 32767), -1.0f);  // down
+    EXPECT_FLOAT_EQ(GameControllers::axisValue(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0), 0.0f);
+    EXPECT_FLOAT_EQ(GameControllers::axisValue(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767), 1.0f);
+}
+
+}  // namespace
