@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace app {
+
+// The per-game configuration document, compiled into the app from resources/Configs/GameConfig.json:
+// one JSON object whose values are all strings.
+struct ConfigString {
+    static std::string value;
+};
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#include "app/EnableDebugLog.h"
+
+#include "app/OstrineDebug.h"
+#include "toolkit/MyLogger.h"
+
+namespace app {
+
+void EnableDebugLog::OnClick() {
+    ++count;
+    bool on = count % 7 == 0;
+    OstrineDebug::Log(on ? "ENABLE DEBUG LOG" : "disable debug log");
+    MyClasses::MyLogger::ENABLE_LOG = on;
+}
+
+}  // namespace app

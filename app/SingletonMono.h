@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeinfo>
+
+#include "app/OstrineDebug.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+
+namespace app {
+
+// A behaviour with one instance per type T, found in the loaded scenes or created on first use on its own
+// object "[Singleton] T", kept across scene loads. Once an instance is destroyed, no new one is made.
+template <class T>
+class SingletonMono : public engine::Behaviour {
+  public:
+    static T* Instance() {
+        if (applicationIsQuitting) {
+            OstrineDebug::LogWarning(
+                "[Singleton] Instance '" + typeName() +
+                    "' already destroyed on application quit. Won't create again - returning null.",
+                "SingletonMono");
+            return nullptr;
+        }
+        std::lock_guard lock(_lock);
+        if (!_instance) {
+            auto& world = engine::World::current();
+            auto found = world.findObjectsOfType<T>(true);
+            if (!found.empty()) {
+                _instance = found.front();
+                if (found.size() > 1) {
+                    OstrineDebug::LogError(
+                        "[Singleton] Something went really wrong  - there should never be more than 1 "
+                        "singleton! "
+                        "Reopening the scene might fix it.");
+                    return _instance.get();
+                }
+                OstrineDebug::Log("[Singleton] Using instance already created: " +
+                                  _instance->object().name());
+            } else {
+                auto& holder = engine::SceneObject::create("[Singleton] " + typeName());
+                _instance = &holder.addComponent<T>();
+                engine::dontDestroyOnLoad(holder);
+                OstrineDebug::Log("[Singleton] An instance of " + typeName() +
+                                  " is needed in the scene, so '" + holder.name() +
+                                  "' was created with DontDestroyOnLoad.");
+            }
+        }
+        return _instance.get();
+    }
+
+    void awake() override { engine::dontDestroyOnLoad(object()); }
+    void onDestroy() override { applicationIsQuitting = true; }
+
+    // As at the start of a run.
+    static void ResetForNewRun() {
+        std::lock_guard lock(_lock);
+        _instance.reset();
+        applicationIsQuitting = false;
+    }
+
+    static inline bool applicationIsQuitting = false;
+
+  private:
+    static std::string typeName() {
+        int status = 0;
+        std::unique_ptr<char, decltype(&std::free)> name(
+            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
+        std::string full = status == 0 && name ? name.get() : typeid(T).name();
+        auto colon = full.rfind("::");
+        return colon == std::string::npos ? full : full.substr(colon + 2);
+    }
+
+    static inline engine::Ref<T> _instance;
+    static inline std::mutex _lock;
+};
+
+}  // namespace app
