@@ -46,6 +46,10 @@ void AudioSystem::render(double seconds) {
     std::erase_if(sources_, [](const Ref<AudioSource>& ref) { return !ref || !ref->isPlaying(); });
     for (const auto& ref : sources_)
         mixSource(*ref, frames);
+    std::erase_if(streams_, [](const std::weak_ptr<AudioStream>& s) { return s.expired(); });
+    for (const auto& weak : std::vector(streams_))
+        if (auto stream = weak.lock())
+            stream->mixInto(mix_, sink_->sampleRate());
     for (float& sample : mix_)
         sample = std::clamp(sample, -1.0f, 1.0f);
     if (frames > 0)
@@ -68,7 +72,8 @@ void AudioSystem::mixSource(AudioSource& source, size_t frames) {
     double position = source.position_;
     for (size_t f = 0; f < frames; ++f) {
         if (position >= static_cast<double>(length)) {
-            if (!source.loop) break;
+            if (!source.loop)
+                break;
             position = std::fmod(position, static_cast<double>(length));
         }
         // Linear interpolation between neighbouring frames of the clip.

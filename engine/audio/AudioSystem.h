@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSink.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -24,6 +25,9 @@ class AudioSystem {
     // Replaces the sink (nullptr: back to a silent one).
     void setSink(std::shared_ptr<AudioSink> sink);
 
+    // Mixes a stream in for as long as its owner keeps it.
+    void addStream(const std::shared_ptr<AudioStream>& stream) { streams_.push_back(stream); }
+
     // Mixes the given seconds of sound into the sink; the frame hook calls this.
     void render(double seconds);
     // The stereo frames of the last render, for inspection.
@@ -38,6 +42,7 @@ class AudioSystem {
     AudioMixer mixer_;
     std::shared_ptr<AudioSink> sink_ = std::make_shared<SilentAudioSink>();
     std::vector<Ref<AudioSource>> sources_;
+    std::vector<std::weak_ptr<AudioStream>> streams_;
     std::vector<float> mix_;
     double framesDue_ = 0;
 };

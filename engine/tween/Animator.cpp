@@ -25,7 +25,8 @@ void Animator::addState(AnimatorState state) {
         }
     states_.push_back(std::move(state));
     // States added to an animator that is already running: the first one is entered as on enable.
-    if (current_.empty() && isActiveAndEnabled()) enter(states_.front(), 0);
+    if (current_.empty() && isActiveAndEnabled())
+        enter(states_.front(), 0);
 }
 
 const AnimatorState* Animator::findState(std::string_view name) const {

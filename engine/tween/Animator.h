@@ -36,8 +36,9 @@ struct AnimatorState {
 };
 
 // Plays named states on its object, on scaled time. The first state added is the default: the animator
-// enters it whenever it is enabled (or when that state is added to an enabled animator). A state that does not loop holds its end values when it is over,
-// unless it names a next state. Alpha tracks act on the object's Fadeable component.
+// enters it whenever it is enabled (or when that state is added to an enabled animator). A state that does
+// not loop holds its end values when it is over, unless it names a next state. Alpha tracks act on the
+// object's Fadeable component.
 class Animator : public Behaviour {
   public:
     // Adds a state, replacing one of the same name.
