@@ -201,3 +201,13 @@ TEST_F(Routines, DelayedAndRepeatingCalls) {
 }
 
 }  // namespace
+
+TEST(TimeFacade, ReadsTheCurrentWorld) {
+    testing_support::TestWorld t;
+    engine::Time::setTimeScale(0.5f);
+    t.frames(2);
+    EXPECT_EQ(engine::Time::frameCount(), 2);
+    EXPECT_FLOAT_EQ(engine::Time::deltaTime(), testing_support::TestWorld::kFrame * 0.5f);
+    EXPECT_FLOAT_EQ(engine::Time::unscaledTime(), 2 * testing_support::TestWorld::kFrame);
+    EXPECT_NEAR(engine::Time::realtimeSinceStartup(), 2.0 / 60, 1e-6);
+}
