@@ -1,0 +1,106 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/EnableDebugLog.h"
+#include "app/EnumCollection.h"
+#include "app/EnumParser.h"
+#include "app/OstrineDebug.h"
+#include "app/SingletonMono.h"
+#include "app/TimeUtils.h"
+#include "tests/support/TestWorld.h"
+#include "toolkit/MyLogger.h"
+
+using app::EnumCollection;
+using app::EnumParser;
+using app::OstrineDebug;
+using testing::IsEmpty;
+
+namespace {
+
+TEST(EnumParser, CachesByLowerCaseKeyOnlyAfterAnExactParse) {
+    EnumParser::Clear();
+    using Topic = EnumCollection::SubscribedTopic;
+    EXPECT_THROW(EnumParser::ConvertToEnum<Topic>("under_13"), std::invalid_argument);
+    EXPECT_EQ(EnumParser::ConvertToEnum<Topic>("Under_13"), Topic::Under_13);
+    EXPECT_EQ(EnumParser::ConvertToEnum<Topic>("under_13"), Topic::Under_13);
+    EXPECT_EQ(EnumParser::ConvertToEnum<Topic>("UNDER_13"), Topic::Under_13);
+    EXPECT_EQ(EnumParser::ConvertToEnum<EnumCollection::SettingsType>("GraphicFilter"),
+              EnumCollection::SettingsType::GraphicFilter);
+    EXPECT_THROW(EnumParser::ConvertToEnum<EnumCollection::SettingsType>("graphicfilterx"),
+                 std::invalid_argument);
+    EXPECT_EQ(app::EnumName(Topic::App_Version), "App_Version");
+    EXPECT_EQ(static_cast<int>(EnumCollection::SettingsType::SendMessage), 12);
+}
+
+TEST(TimeUtils, InvariantPatterns) {
+    MyClasses::DateTime moment(2019, 3, 5, 14, 7, 9);
+    EXPECT_EQ(app::TimeUtils::ParseFormatForSave(moment), "2019_03_05_14_07_09");
+    EXPECT_EQ(app::TimeUtils::ParseDate(moment), "05/03/2019");
+    EXPECT_EQ(app::TimeUtils::ParseTime(moment), "14:07:09");
+    EXPECT_EQ(app::TimeUtils::ParseFormat(moment, "dd/MM/yyyy HH:mm:ss"), "05/03/2019 14:07:09");
+}
+
+TEST(OstrineDebug, WritesNothingAndEvaluatesNothingWithoutAnOutput) {
+    OstrineDebug::SetOutput(nullptr);
+    OstrineDebug::Log("OSR", static_cast<const char*>(nullptr));
+    OstrineDebug::Log(nullptr);
+    OstrineDebug::LogFormat("OSR", "{0} {1}", {nullptr, 3});
+    OstrineDebug::LogError("x", nullptr, "Caller");
+    OstrineDebug::LogWarningFormat("{0}", {});
+    SUCCEED();
+}
+
+TEST(OstrineDebug, AnOutputReceivesTagAndFormattedText) {
+    std::vector<std::string> lines;
+    OstrineDebug::SetOutput([&](OstrineDebug::Level level, std::string_view tag, const std::string& text) {
+        lines.push_back(std::to_string(static_cast<int>(level)) + "/" + std::string(tag) + "/" + text);
+    });
+    OstrineDebug::LogFormat("ROM", "{0} of {1}", {2, "3"});
+    OstrineDebug::LogError("fatal");
+    OstrineDebug::Log(static_cast<const char*>(nullptr));
+    OstrineDebug::SetOutput(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"0/ROM/2 of 3", "2//fatal", "0//"}));
+}
+
+TEST(OstrineDebug, InitialiseLoadsTheTagFilter) {
+    testing_support::TestWorld t;
+    OstrineDebug::Initialise();
+    EXPECT_NE(OstrineDebug::tagsList().find("SAVELOAD"), std::string::npos);
+    EXPECT_FALSE(OstrineDebug::ignoreUntaggedLogs());
+}
+
+TEST(EnableDebugLog, EverySeventhPressSwitchesTheToolkitLoggerOn) {
+    testing_support::TestWorld t;
+    auto& button = engine::SceneObject::create("hidden").addComponent<app::EnableDebugLog>();
+    for (int press = 1; press <= 15; ++press) {
+        button.OnClick();
+        EXPECT_EQ(MyClasses::MyLogger::ENABLE_LOG, press % 7 == 0) << press;
+    }
+    MyClasses::MyLogger::ENABLE_LOG = false;
+}
+
+class Service : public app::SingletonMono<Service> {};
+class Other : public app::SingletonMono<Other> {};
+
+TEST(SingletonMono, FindsOrCreatesOneKeptInstanceAndNoneAfterDestruction) {
+    testing_support::TestWorld t;
+    Service::ResetForNewRun();
+    Other::ResetForNewRun();
+    Service* created = Service::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->object().name(), "[Singleton] Service");
+    EXPECT_EQ(created->object().scene(), &t.world().persistentScene());
+    EXPECT_EQ(Service::Instance(), created);
+
+    auto& placed = engine::SceneObject::create("placed").addComponent<Other>();
+    EXPECT_EQ(Other::Instance(), &placed) << "one already in the scene is used";
+
+    engine::destroy(created->object());
+    t.frame();
+    EXPECT_TRUE(Service::applicationIsQuitting);
+    EXPECT_EQ(Service::Instance(), nullptr);
+    Service::ResetForNewRun();
+    Other::ResetForNewRun();
+}
+
+}  // namespace
