@@ -27,9 +27,18 @@ void Picture::plot(int x, int y, uint8_t colour) {
 void Picture::fillRect(int x, int y, int width, int height, uint8_t colour) {
     int x0 = std::max(x, 0), x1 = std::min(x + width, state::kWidth);
     int y0 = std::max(y, 0), y1 = std::min(y + height, state::kHeight);
-    for (int py = y0; py < y1; ++py)
-        for (int px = x0; px < x1; ++px)
-            plot(px, py, colour);
+    if (x0 >= x1)
+        return;
+    uint8_t pair = static_cast<uint8_t>((colour & 15) << 4 | (colour & 15));
+    for (int py = y0; py < y1; ++py) {
+        int left = x0, right = x1;
+        if (left & 1)
+            plot(left++, py, colour);
+        if ((right & 1) && right > left)
+            plot(--right, py, colour);
+        if (right > left)
+            std::memset(pixels_ + py * kBytesPerRow + left / 2, pair, static_cast<size_t>(right - left) / 2);
+    }
 }
 
 void Picture::frameRect(int x, int y, int width, int height, uint8_t colour) {

@@ -94,7 +94,8 @@ QUORIN_EXPORT void WriteRomAtQuorin(uint32_t address, uint8_t value);
 
 /* For a desktop front: receives each frame's sound (mono, signed 16-bit, at sampleRate) on the thread
  * that runs the frame. Null removes it; after the call returns the old receiver is not called again.
- * The receiver must not call the core. Without one the samples are counted and dropped. */
+ * The receiver must not call the core; it stays set across sessions. Without one the samples are
+ * counted and dropped. */
 typedef void (*QuorinSoundSink)(const int16_t* samples, int32_t count, int32_t sampleRate, void* user);
 QUORIN_EXPORT void SetSoundSinkQuorin(QuorinSoundSink sink, void* user);
 QUORIN_EXPORT uint64_t GetSoundSampleCountQuorin(void);

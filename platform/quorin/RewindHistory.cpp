@@ -3,8 +3,27 @@
 #include <lz4.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace quorin {
+
+namespace {
+// Differences between frames are mostly long runs of zeros, which compress as well when fast.
+constexpr int kAcceleration = 4;
+
+void xorInto(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t size) {
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        x ^= y;
+        std::memcpy(out + i, &x, 8);
+    }
+    for (; i < size; ++i)
+        out[i] = static_cast<uint8_t>(a[i] ^ b[i]);
+}
+}  // namespace
 
 RewindHistory::RewindHistory(size_t stateSize)
     : stateSize_(stateSize),
@@ -37,11 +56,10 @@ void RewindHistory::record(std::span<const uint8_t> state) {
         hasNewest_ = true;
         return;
     }
-    for (size_t i = 0; i < stateSize_; ++i)
-        scratch_[i] = static_cast<uint8_t>(newest_[i] ^ state[i]);
-    int n = LZ4_compress_default(reinterpret_cast<const char*>(scratch_.data()),
-                                 reinterpret_cast<char*>(packed_.data()), static_cast<int>(stateSize_),
-                                 static_cast<int>(packed_.size()));
+    xorInto(scratch_.data(), newest_.data(), state.data(), stateSize_);
+    int n = LZ4_compress_fast(reinterpret_cast<const char*>(scratch_.data()),
+                              reinterpret_cast<char*>(packed_.data()), static_cast<int>(stateSize_),
+                              static_cast<int>(packed_.size()), kAcceleration);
     if (n <= 0) {
         // Cannot happen with a bound-sized buffer; start a fresh history rather than keep a broken chain.
         clear();
@@ -68,8 +86,7 @@ bool RewindHistory::applyDelta(const std::vector<uint8_t>& delta, std::vector<ui
                                 static_cast<int>(stateSize_));
     if (n != static_cast<int>(stateSize_))
         return false;
-    for (size_t i = 0; i < stateSize_; ++i)
-        state[i] ^= scratch_[i];
+    xorInto(state.data(), state.data(), scratch_.data(), stateSize_);
     return true;
 }
 

@@ -1,0 +1,267 @@
+#include "emulation/VantorTessaro.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+
+#include "emulation/EmulatorErrors.h"
+#include "emulation/QuorinLibrary.h"
+#include "engine/core/Log.h"
+#include "platform/quorin/QuorinDX.h"
+
+namespace emulation {
+
+namespace {
+// One entry point of the module: looked up on first use, then kept. Either thread may be first.
+template <class Fn>
+class Entry {
+  public:
+    explicit Entry(const char* name) : name_(name) {}
+    Fn get(NativeModule& module) {
+        Fn fn = fn_.load(std::memory_order_acquire);
+        if (!fn) {
+            fn = std::bit_cast<Fn>(module.resolve(name_));
+            fn_.store(fn, std::memory_order_release);
+        }
+        return fn;
+    }
+
+  private:
+    const char* name_;
+    std::atomic<Fn> fn_{nullptr};
+};
+
+using Keys = std::array<uint8_t, VantorTessaro::KEY_COUNT>;
+
+// The core always reads 13 bytes: a shorter array is padded with released keys.
+Keys toKeys(std::span<const uint8_t> key) {
+    Keys keys{};
+    std::copy_n(key.begin(), std::min(key.size(), keys.size()), keys.begin());
+    return keys;
+}
+
+int32_t flag(bool b) {
+    return b ? 1 : 0;
+}
+}  // namespace
+
+#define QUORIN_ENTRY(name)          \
+    Entry<decltype(&::name)> name { \
+#name                       \
+    }
+struct VantorTessaro::EntryPoints {
+    QUORIN_ENTRY(InitQuorin);
+    QUORIN_ENTRY(SetBramSavePath);
+    QUORIN_ENTRY(StartGameQuorin);
+    QUORIN_ENTRY(LoadBram);
+    QUORIN_ENTRY(SaveBram);
+    QUORIN_ENTRY(EnableSoundQuorin);
+    QUORIN_ENTRY(UpdateContext);
+    QUORIN_ENTRY(UpdateQuorin);
+    QUORIN_ENTRY(UpdateInMicroQuorin);
+    QUORIN_ENTRY(UpdateSinglePlayQuorin);
+    QUORIN_ENTRY(GetFrameBufferQuorin);
+    QUORIN_ENTRY(GetFrameRewindBufferQuorin);
+    QUORIN_ENTRY(SetupGameReWindStateQuorin);
+    QUORIN_ENTRY(LoadGameReWindStateQuorin);
+    QUORIN_ENTRY(UpdateInputQuorin);
+    QUORIN_ENTRY(UpdateInputP1Quorin);
+    QUORIN_ENTRY(UpdateInputP2Quorin);
+    QUORIN_ENTRY(EnableSixButtonControllQuorin);
+    QUORIN_ENTRY(OnPauseQuorin);
+    QUORIN_ENTRY(OnResumeQuorin);
+    QUORIN_ENTRY(OnEnterBackGroundQuorin);
+    QUORIN_ENTRY(OnEnterForeGroundQuorin);
+    QUORIN_ENTRY(SaveGameQuorin);
+    QUORIN_ENTRY(LoadGameQuorin);
+    QUORIN_ENTRY(GetStateQuorin);
+    QUORIN_ENTRY(SetStateQuorin);
+    QUORIN_ENTRY(LZ4Compress);
+    QUORIN_ENTRY(LZ4DeCompress);
+    QUORIN_ENTRY(GetValueAtQuorin);
+    QUORIN_ENTRY(WriteValueAtQuorin);
+    QUORIN_ENTRY(GetByteAtQuorin);
+    QUORIN_ENTRY(WriteByteAtQuorin);
+    QUORIN_ENTRY(GetRomAtQuorin);
+    QUORIN_ENTRY(WriteRomAtQuorin);
+    QUORIN_ENTRY(GetFirstPixelQuorin);
+    QUORIN_ENTRY(ShutDownQuorin);
+};
+#undef QUORIN_ENTRY
+
+#define NATIVE(name) native_->name.get(*module_)
+
+VantorTessaro::VantorTessaro() : VantorTessaro(QuorinLibrary::sharedModule()) {}
+
+VantorTessaro::VantorTessaro(std::shared_ptr<NativeModule> module)
+    : module_(std::move(module)), native_(std::make_unique<EntryPoints>()) {}
+
+VantorTessaro::~VantorTessaro() = default;
+
+void VantorTessaro::Init() {
+    NATIVE(InitQuorin)();
+    BUFFER_.assign(static_cast<size_t>(EMULATOR_WIDTH) * EMULATOR_HEIGHT * TEXTURE_PIXEL_SIZE, 0);
+    curTexture = std::make_shared<engine::Texture2D>(EMULATOR_WIDTH, EMULATOR_HEIGHT,
+                                                     engine::TextureFormat::RGB24, false);
+}
+
+void VantorTessaro::StartGame(std::span<const uint8_t> data, int datasize) {
+    // Never let the core read past the array, whatever length it is told.
+    int size = std::clamp(datasize, 0, static_cast<int>(std::min<size_t>(data.size(), INT32_MAX)));
+    NATIVE(StartGameQuorin)(data.data(), size);
+    NATIVE(LoadBram)();
+}
+
+void VantorTessaro::Update() {
+    NATIVE(UpdateQuorin)();
+}
+void VantorTessaro::UpdateInMicro(int delta) {
+    NATIVE(UpdateInMicroQuorin)(std::max(delta, 0));
+}
+void VantorTessaro::UpdateSinglePlayer() {
+    NATIVE(UpdateSinglePlayQuorin)();
+}
+void VantorTessaro::Destroyed() {
+    NATIVE(ShutDownQuorin)();
+}
+
+void VantorTessaro::uploadBuffer() {
+    if (!curTexture)
+        return;
+    curTexture->loadRawTextureData(BUFFER_.data(), BUFFER_.size());
+    curTexture->apply();
+}
+
+void VantorTessaro::Render() {
+    if (BUFFER_.empty())
+        return;
+    NATIVE(GetFrameBufferQuorin)(BUFFER_.data(), EMULATOR_WIDTH, EMULATOR_HEIGHT);
+    uploadBuffer();
+}
+
+bool VantorTessaro::RenderFrameRewindBuffer() {
+    if (BUFFER_.empty())
+        return false;
+    if (NATIVE(GetFrameRewindBufferQuorin)(BUFFER_.data(), EMULATOR_WIDTH, EMULATOR_HEIGHT) == 0)
+        return false;
+    uploadBuffer();
+    return true;
+}
+
+void VantorTessaro::OnPause() {
+    NATIVE(OnPauseQuorin)();
+    NATIVE(SaveBram)();
+}
+
+void VantorTessaro::OnResume() {
+    NATIVE(OnResumeQuorin)();
+}
+void VantorTessaro::OnEnterBackGround() {
+    NATIVE(OnEnterBackGroundQuorin)();
+}
+void VantorTessaro::OnEnterForeGround() {
+    NATIVE(OnEnterForeGroundQuorin)();
+}
+void VantorTessaro::UpdateSoundContext(bool focus) {
+    NATIVE(UpdateContext)(flag(focus));
+}
+void VantorTessaro::EnableSound(bool enable) {
+    NATIVE(EnableSoundQuorin)(flag(enable));
+}
+
+bool VantorTessaro::SaveGame(const std::string& filePath) {
+    return NATIVE(SaveGameQuorin)(filePath.c_str()) != 0;
+}
+
+void VantorTessaro::LoadGame(const std::string& filePath, int crc) {
+    NATIVE(LoadGameQuorin)(filePath.c_str(), crc);
+    engine::Log::error("LoadGame = " + filePath + " - crc = " + std::to_string(crc));
+    NATIVE(LoadBram)();
+}
+
+std::optional<std::vector<uint8_t>> VantorTessaro::GetGameState(bool compress) {
+    std::vector<uint8_t> state(QUORIN_STATE_SIZE);
+    NATIVE(GetStateQuorin)(state.data());
+    if (!compress)
+        return state;
+    std::vector<uint8_t> packed(QUORIN_STATE_SIZE);
+    int32_t length = NATIVE(LZ4Compress)(state.data(), packed.data(), QUORIN_STATE_SIZE, QUORIN_STATE_SIZE);
+    if (length <= 0 || length > QUORIN_STATE_SIZE)
+        return std::nullopt;
+    packed.resize(static_cast<size_t>(length));
+    return packed;
+}
+
+void VantorTessaro::SetGameState(std::span<const uint8_t> state, bool decompress) {
+    if (!decompress) {
+        if (state.size() != static_cast<size_t>(QUORIN_STATE_SIZE))
+            throw InvalidStateError("a machine state is " + std::to_string(QUORIN_STATE_SIZE) +
+                                    " bytes, not " + std::to_string(state.size()));
+        NATIVE(SetStateQuorin)(state.data());
+        return;
+    }
+    if (state.empty() || state.size() > static_cast<size_t>(INT32_MAX))
+        throw InvalidStateError("an empty compressed machine state");
+    std::vector<uint8_t> unpacked(QUORIN_STATE_SIZE);
+    int32_t length = NATIVE(LZ4DeCompress)(state.data(), unpacked.data(), static_cast<int32_t>(state.size()),
+                                           QUORIN_STATE_SIZE);
+    if (length != QUORIN_STATE_SIZE)
+        throw InvalidStateError("the compressed machine state does not unpack to " +
+                                std::to_string(QUORIN_STATE_SIZE) + " bytes");
+    NATIVE(SetStateQuorin)(unpacked.data());
+}
+
+void VantorTessaro::UpdateInput(std::span<const uint8_t> player1, std::span<const uint8_t> player2) {
+    Keys keys1 = toKeys(player1), keys2 = toKeys(player2);
+    NATIVE(UpdateInputQuorin)(keys1.data(), keys2.data());
+}
+
+void VantorTessaro::UpdateInputP1(std::span<const uint8_t> key) {
+    Keys keys = toKeys(key);
+    NATIVE(UpdateInputP1Quorin)(key.empty() ? nullptr : keys.data());
+}
+
+void VantorTessaro::UpdateInputP2(std::span<const uint8_t> key) {
+    Keys keys = toKeys(key);
+    NATIVE(UpdateInputP2Quorin)(key.empty() ? nullptr : keys.data());
+}
+
+void VantorTessaro::WriteRomAt(uint32_t address, uint8_t value) {
+    NATIVE(WriteRomAtQuorin)(address, value);
+}
+uint8_t VantorTessaro::GetRomAt(uint32_t address) {
+    return NATIVE(GetRomAtQuorin)(address);
+}
+
+int VantorTessaro::GetValueAt(uint32_t address, bool isShort, bool isDecimal) {
+    return NATIVE(GetValueAtQuorin)(address, flag(isShort), flag(isDecimal));
+}
+
+int VantorTessaro::GetByteAt(uint32_t address) {
+    return NATIVE(GetByteAtQuorin)(address);
+}
+void VantorTessaro::WriteByteAt(uint32_t address, uint32_t value) {
+    NATIVE(WriteByteAtQuorin)(address, value);
+}
+
+void VantorTessaro::WriteValueAt(uint32_t address, uint32_t value, bool isShort) {
+    NATIVE(WriteValueAtQuorin)(address, value, flag(isShort));
+}
+
+void VantorTessaro::EnableSixButtonControll(bool enable) {
+    NATIVE(EnableSixButtonControllQuorin)(flag(enable));
+}
+void VantorTessaro::SetupGameReWind(int second) {
+    NATIVE(SetupGameReWindStateQuorin)(second);
+}
+void VantorTessaro::LoadGameReWindState() {
+    NATIVE(LoadGameReWindStateQuorin)();
+}
+void VantorTessaro::EmulatorSetBramSavePath(const std::string& filePath) {
+    NATIVE(SetBramSavePath)(filePath.c_str());
+}
+
+#undef NATIVE
+
+}  // namespace emulation
