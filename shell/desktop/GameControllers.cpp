@@ -27,18 +27,15 @@ bool GameControllers::handle(const SDL_Event& event) {
             return true;
         case SDL_CONTROLLERAXISMOTION:
             if (open_.count(event.caxis.which))
-                input_.setControllerAxis(event.caxis.which, event.caxis.axis,
-                                         axisValue(event.caxis.axis, event.caxis.value));
+                input_.setControllerAxis(event.caxis.which, event.caxis.axis, axisValue(event.caxis.value));
             return true;
         default:
             return false;
     }
 }
 
-float GameControllers::axisValue(int axis, Sint16 raw) {
-    float value = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
-    bool vertical = axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY;
-    return vertical ? -value : value;  // SDL counts downwards
+float GameControllers::axisValue(Sint16 raw) {
+    return std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
 }
 
 void GameControllers::added(int deviceIndex) {

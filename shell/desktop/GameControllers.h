@@ -12,8 +12,9 @@ namespace shell::desktop {
 // gives every known pad the same layout). A device's id is SDL's instance id and its name SDL's name for
 // it; its buttons are numbered as SDL_GameControllerButton (A, B, X, Y, Back, Guide, Start, left stick,
 // right stick, left and right shoulder, d-pad up, down, left, right, ...) and its axes as
-// SDL_GameControllerAxis (left x, left y, right x, right y, left trigger, right trigger). Sticks read
-// -1..1 with x to the right and y upwards, as screen positions are; triggers read 0..1.
+// SDL_GameControllerAxis (left x, left y, right x, right y, left trigger, right trigger). Axes are raw, as
+// the pad reports them: sticks read -1..1 with x positive to the right and y positive downwards;
+// triggers read 0..1.
 // Needs SDL's game-controller subsystem.
 class GameControllers {
   public:
@@ -29,7 +30,7 @@ class GameControllers {
     bool handle(const SDL_Event& event);
     size_t openCount() const { return open_.size(); }
 
-    static float axisValue(int axis, Sint16 raw);
+    static float axisValue(Sint16 raw);
 
   private:
     void added(int deviceIndex);

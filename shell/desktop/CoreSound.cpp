@@ -1,0 +1,53 @@
+#include "shell/desktop/CoreSound.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+
+namespace shell::desktop {
+
+CoreSound::~CoreSound() {
+    if (setSink_)
+        setSink_(nullptr, nullptr);  // once this returns the core no longer calls receive
+}
+
+bool CoreSound::install(emulation::NativeModule& core, std::string& error) {
+    try {
+        setSink_ = reinterpret_cast<SetSink>(core.resolve("SetSoundSinkQuorin"));
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    setSink_(&CoreSound::receiver, this);
+    return true;
+}
+
+void CoreSound::receiver(const int16_t* samples, int32_t count, int32_t sampleRate, void* user) {
+    static_cast<CoreSound*>(user)->receive(samples, count, sampleRate);
+}
+
+void CoreSound::receive(const int16_t* samples, int32_t count, int32_t sampleRate) {
+    if (!samples || count <= 0 || sampleRate <= 0)
+        return;
+    std::lock_guard lock(mutex_);
+    if (!output_ || output_->format().sampleRate != sampleRate) {
+        if (failed_)
+            return;
+        output_.reset();
+        std::string error;
+        output_ = AudioOutput::open({sampleRate, 1, AUDIO_S16SYS}, error);
+        if (!output_) {
+            failed_ = true;
+            engine::Log::warning("[Desktop] the core's sound is off: " + error);
+            return;
+        }
+    }
+    output_->queue(samples, static_cast<size_t>(count) * sizeof(int16_t));
+}
+
+double CoreSound::queuedSeconds() const {
+    std::lock_guard lock(mutex_);
+    return output_ ? output_->queuedSeconds() : 0;
+}
+
+}  // namespace shell::desktop
