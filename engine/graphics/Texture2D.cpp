@@ -1,6 +1,7 @@
 #include "engine/graphics/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -43,6 +44,49 @@ void Texture2D::fill(Color32 c) {
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
             setPixel(x, y, c);
+}
+
+namespace {
+int wrap(int i, int size, WrapMode mode) {
+    if (mode == WrapMode::Repeat) {
+        i %= size;
+        return i < 0 ? i + size : i;
+    }
+    return std::clamp(i, 0, size - 1);
+}
+}  // namespace
+
+Color32 Texture2D::sample(float u, float v) const {
+    return sample(u, v, filterMode);
+}
+
+Color32 Texture2D::sample(float u, float v, FilterMode filter) const {
+    if (width_ == 0 || height_ == 0)
+        return {0, 0, 0, 0};
+    float x = u * static_cast<float>(width_);
+    float y = v * static_cast<float>(height_);
+    if (filter == FilterMode::Point) {
+        return getPixel(wrap(static_cast<int>(std::floor(x)), width_, wrapMode),
+                        wrap(static_cast<int>(std::floor(y)), height_, wrapMode));
+    }
+    // Bilinear: texel centres sit at half-integer coordinates.
+    x -= 0.5f;
+    y -= 0.5f;
+    int x0 = static_cast<int>(std::floor(x));
+    int y0 = static_cast<int>(std::floor(y));
+    float fx = x - static_cast<float>(x0);
+    float fy = y - static_cast<float>(y0);
+    Color32 c00 = getPixel(wrap(x0, width_, wrapMode), wrap(y0, height_, wrapMode));
+    Color32 c10 = getPixel(wrap(x0 + 1, width_, wrapMode), wrap(y0, height_, wrapMode));
+    Color32 c01 = getPixel(wrap(x0, width_, wrapMode), wrap(y0 + 1, height_, wrapMode));
+    Color32 c11 = getPixel(wrap(x0 + 1, width_, wrapMode), wrap(y0 + 1, height_, wrapMode));
+    auto mix = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+        float top = a + (b - a) * fx;
+        float bottom = c + (d - c) * fx;
+        return static_cast<uint8_t>(std::lround(top + (bottom - top) * fy));
+    };
+    return {mix(c00.r, c10.r, c01.r, c11.r), mix(c00.g, c10.g, c01.g, c11.g), mix(c00.b, c10.b, c01.b, c11.b),
+            mix(c00.a, c10.a, c01.a, c11.a)};
 }
 
 }  // namespace engine

@@ -48,6 +48,10 @@ class Texture2D {
     Color32 getPixel(int x, int y) const;
     void setPixel(int x, int y, Color32 color);
     void fill(Color32 color);
+    // The colour at texture coordinates (u, v), (0, 0) the bottom-left corner and (1, 1) the top-right,
+    // by this texture's filter and wrap modes.
+    Color32 sample(float u, float v) const;
+    Color32 sample(float u, float v, FilterMode filter) const;
 
   private:
     int width_;
