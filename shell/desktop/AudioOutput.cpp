@@ -45,9 +45,12 @@ void AudioOutput::queue(const void* samples, size_t bytes) {
     }
     auto roomFrames =
         static_cast<size_t>(std::max(0.0, kMostQueuedSeconds - queuedSeconds()) * format_.sampleRate);
-    size_t count = std::min(bytes / bytesPerFrame_, roomFrames) * bytesPerFrame_;
-    if (count > 0)
-        SDL_QueueAudio(device_, samples, static_cast<Uint32>(count));
+    size_t frames = bytes / bytesPerFrame_;
+    size_t taken = std::min(frames, roomFrames);
+    if (taken > 0)
+        SDL_QueueAudio(device_, samples, static_cast<Uint32>(taken * bytesPerFrame_));
+    accepted_ += taken;
+    dropped_ += frames - taken;
 }
 
 }  // namespace shell::desktop

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ class AudioOutput {
     void queue(const void* samples, size_t bytes);
     // Seconds of sound queued and not yet played.
     double queuedSeconds() const;
+    // Frames taken for playback and frames dropped for want of room, since the stream opened.
+    uint64_t framesAccepted() const { return accepted_; }
+    uint64_t framesDropped() const { return dropped_; }
 
   private:
     AudioOutput(SDL_AudioDeviceID device, const Format& format);
@@ -42,6 +46,8 @@ class AudioOutput {
     Format format_;
     size_t bytesPerFrame_;
     bool started_ = false;
+    uint64_t accepted_ = 0;
+    uint64_t dropped_ = 0;
 };
 
 }  // namespace shell::desktop

@@ -33,6 +33,8 @@ void CoreSound::receive(const int16_t* samples, int32_t count, int32_t sampleRat
     if (!output_ || output_->format().sampleRate != sampleRate) {
         if (failed_)
             return;
+        if (output_)
+            acceptedBefore_ += output_->framesAccepted();
         output_.reset();
         std::string error;
         output_ = AudioOutput::open({sampleRate, 1, AUDIO_S16SYS}, error);
@@ -48,6 +50,15 @@ void CoreSound::receive(const int16_t* samples, int32_t count, int32_t sampleRat
 double CoreSound::queuedSeconds() const {
     std::lock_guard lock(mutex_);
     return output_ ? output_->queuedSeconds() : 0;
+}
+
+}  // namespace shell::desktop
+
+namespace shell::desktop {
+
+uint64_t CoreSound::framesAccepted() const {
+    std::lock_guard lock(mutex_);
+    return acceptedBefore_ + (output_ ? output_->framesAccepted() : 0);
 }
 
 }  // namespace shell::desktop

@@ -28,6 +28,8 @@ class CoreSound {
     // What the core calls with a frame's sound.
     void receive(const int16_t* samples, int32_t count, int32_t sampleRate);
     double queuedSeconds() const;
+    // Frames of the core's sound taken for playback so far.
+    uint64_t framesAccepted() const;
 
   private:
     using SetSink = void (*)(void (*)(const int16_t*, int32_t, int32_t, void*), void*);
@@ -36,7 +38,8 @@ class CoreSound {
     SetSink setSink_ = nullptr;
     mutable std::mutex mutex_;
     std::unique_ptr<AudioOutput> output_;
-    bool failed_ = false;  // said once
+    uint64_t acceptedBefore_ = 0;  // by streams closed for a change of rate
+    bool failed_ = false;          // said once
 };
 
 }  // namespace shell::desktop

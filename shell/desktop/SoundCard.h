@@ -22,6 +22,7 @@ class SoundCard final : public engine::AudioSink {
         output_->queue(interleavedStereo.data(), interleavedStereo.size_bytes());
     }
     double queuedSeconds() const { return output_->queuedSeconds(); }
+    const AudioOutput& output() const { return *output_; }
 
   private:
     explicit SoundCard(std::unique_ptr<AudioOutput> output) : output_(std::move(output)) {}

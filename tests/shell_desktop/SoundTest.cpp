@@ -69,11 +69,13 @@ TEST_F(SoundTest, TheMixIsPlayedAfterAShortSilenceAndTheQueueStaysBounded) {
     for (size_t i = 0; i < frame.size(); ++i)
         frame[i] = (i % 2 == 0) ? 0.25f : -0.5f;
     card->write(frame);
-    EXPECT_GT(card->queuedSeconds(), AudioOutput::kHeadStartSeconds);
+    EXPECT_EQ(card->output().framesAccepted(), 800u);
 
     std::vector<float> tooMuch(48000 * 2, 0.125f);  // a whole second at once
     card->write(tooMuch);
-    EXPECT_LE(card->queuedSeconds(), AudioOutput::kMostQueuedSeconds + 0.01);
+    EXPECT_LE(card->output().framesAccepted(), 800 + AudioOutput::kMostQueuedSeconds * 48000);
+    EXPECT_GE(card->output().framesDropped(), (1 - AudioOutput::kMostQueuedSeconds) * 48000);
+    EXPECT_LE(card->queuedSeconds(), AudioOutput::kMostQueuedSeconds + 0.001);
 
     drain(*card);
     card.reset();  // closes the device: the file is complete
@@ -116,8 +118,7 @@ TEST_F(SoundTest, TheCoresOwnSoundIsPlayedUntilTheReceiverIsTakenBack) {
         for (int i = 0; i < 6; ++i)
             runFrame(0);
         ASSERT_GT(produced(), before);
-        // Six frames of sound wait behind the head start of silence.
-        EXPECT_GT(sound.queuedSeconds(), AudioOutput::kHeadStartSeconds + 0.05);
+        EXPECT_EQ(sound.framesAccepted(), produced() - before);  // six frames fit: nothing dropped
         drain(sound);
     }
     runFrame(0);  // the receiver is gone: the core keeps its samples to itself
