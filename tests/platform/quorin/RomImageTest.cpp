@@ -112,3 +112,22 @@ TEST(RomImage, NullOrNegativeSizeIsRefused) {
 
 }  // namespace
 }  // namespace quorin_test
+
+namespace quorin_test {
+namespace {
+
+using RomRestart = CoreTest;
+
+TEST_F(RomRestart, ABadImageLeavesARunningGameAsItWas) {
+    step(scriptedKeys(2), 12);
+    auto before = state();
+    auto bad = rom_;
+    bad[100] ^= 0xFF;
+    EXPECT_FALSE(StartGameQuorin(bad.data(), static_cast<int32_t>(bad.size())));
+    EXPECT_EQ(state(), before);
+    step(Keys{}, 1);
+    EXPECT_EQ(frameCounter(), 13u);
+}
+
+}  // namespace
+}  // namespace quorin_test
