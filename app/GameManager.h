@@ -7,6 +7,7 @@
 #include "engine/core/Container.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Signal.h"
+#include "engine/graphics/TextLayout.h"
 
 namespace engine {
 class Scene;
@@ -126,10 +127,10 @@ class GameManager : public engine::Behaviour {
                                                          const std::string& customData, bool closeWithEscape);
     DialogLoading* CreateLoadingDialog(const std::string& customData, const std::string& title,
                                        TextAction onCancelAction);
-    // contentAnchor: a text anchor name ("UpperCenter", "MiddleLeft", ...); empty keeps the template's.
+    // The content aligned to contentAnchor.
     DialogConfirmation* CreateConfirmationDialog(const std::string& customData, const std::string& title,
                                                  const std::string& content, TextAction confirmAction,
-                                                 const std::string& contentAnchor);
+                                                 engine::TextAnchor contentAnchor);
     DialogConfirmation* CreateConfirmationDialogWithCloseButton(const std::string& customData,
                                                                 const std::string& title,
                                                                 const std::string& content,
