@@ -1,37 +1,48 @@
 #include "engine/graphics/Camera.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/core/World.h"
 
 namespace engine {
 
 namespace {
-std::vector<Camera*>& enabledCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+// The enabled cameras of each world. The list belongs to the world (held by one of its hooks), so it goes
+// when the world does, cameras and all.
+std::vector<Camera*>& enabledCameras(World& world) {
+    using List = std::vector<Camera*>;
+    static std::unordered_map<World*, std::weak_ptr<List>> registry;
+    if (auto existing = registry[&world].lock())
+        return *existing;
+    std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
+    auto created = std::make_shared<List>();
+    world.phase(FramePhase::Render).add([created] {});
+    registry[&world] = created;
+    return *created;
 }
 }  // namespace
 
 void Camera::onEnable() {
-    enabledCameras().push_back(this);
+    enabledCameras(world()).push_back(this);
 }
 void Camera::onDisable() {
-    std::erase(enabledCameras(), this);
+    std::erase(enabledCameras(world()), this);
 }
 
 std::vector<Camera*> Camera::allEnabled(World& world) {
     std::vector<Camera*> found;
-    for (Camera* c : enabledCameras())
-        if (&c->world() == &world && c->isActiveAndEnabled())
+    for (Camera* c : enabledCameras(world))
+        if (c->isActiveAndEnabled())
             found.push_back(c);
     return found;
 }
 
 Camera* Camera::main(World& world) {
     Camera* first = nullptr;
-    for (Camera* c : enabledCameras()) {
-        if (&c->world() != &world || !c->isActiveAndEnabled())
+    for (Camera* c : enabledCameras(world)) {
+        if (!c->isActiveAndEnabled())
             continue;
         if (c->object().compareTag("MainCamera"))
             return c;
