@@ -4,6 +4,7 @@
 #include "app/EnableDebugLog.h"
 #include "app/EnumCollection.h"
 #include "app/EnumParser.h"
+#include "app/EventSystemV2.h"
 #include "app/OstrineDebug.h"
 #include "app/SingletonMono.h"
 #include "app/TimeUtils.h"
@@ -101,6 +102,18 @@ TEST(SingletonMono, FindsOrCreatesOneKeptInstanceAndNoneAfterDestruction) {
     EXPECT_EQ(Service::Instance(), nullptr);
     Service::ResetForNewRun();
     Other::ResetForNewRun();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EventSystemV2, StoresItselfWhenCreated) {
+    testing_support::TestWorld t;
+    EXPECT_EQ(app::EventSystemV2::ESV2(), nullptr);
+    auto& system = engine::SceneObject::create("EventSystem").addComponent<app::EventSystemV2>();
+    EXPECT_EQ(app::EventSystemV2::ESV2(), &system);
+    EXPECT_EQ(engine::EventSystem::current(t.world()), &system);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/OstrineDebug.h"
+#include "tests/support/TestWorld.h"
+#include "toolkit/MyAssetManager.h"
+
+using app::OstrineDebug;
+using MyClasses::MyAssetManager;
+
+namespace {
+
+class Assets : public testing::Test {
+  protected:
+    void SetUp() override {
+        MyAssetManager::ClearCache();
+        OstrineDebug::SetOutput([this](OstrineDebug::Level level, std::string_view, const std::string& text) {
+            if (level == OstrineDebug::Level::Error)
+                errors.push_back(text);
+        });
+    }
+    void TearDown() override {
+        OstrineDebug::SetOutput(nullptr);
+        MyAssetManager::ClearCache();
+    }
+    testing_support::TestWorld t;
+    std::vector<std::string> errors;
+};
+
+TEST_F(Assets, GreyScaleMaterialIsSharedAndGreys) {
+    auto material = MyAssetManager::Get2DGrayScale();
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->name(), "2DGrayScale");
+    EXPECT_EQ(material->effect(), engine::ShaderEffect::Grayscale);
+    EXPECT_EQ(MyAssetManager::Get2DGrayScale(), material);
+    EXPECT_NE(MyAssetManager::LoadMaterial("2DGrayScale", false), material)
+        << "without the cache, a fresh load";
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Assets, MissingResourcesAnswerNoneAndReportEveryTime) {
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(MyAssetManager::LoadSprite("NoSuchSprite", true), nullptr);
+        EXPECT_EQ(MyAssetManager::LoadMaterial("NoSuchMaterial", true), nullptr);
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "[MyAssetManager] LoadSprite(): Could not find file \"Sprites/NoSuchSprite\"",
+                          "[MyAssetManager] LoadMaterial(): Could not find file \"Materials/NoSuchMaterial\"",
+                          "[MyAssetManager] LoadSprite(): Could not find file \"Sprites/NoSuchSprite\"",
+                          "[MyAssetManager] LoadMaterial(): Could not find file \"Materials/NoSuchMaterial\"",
+                      }));
+}
+
+}  // namespace

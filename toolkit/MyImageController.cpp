@@ -1,0 +1,16 @@
+#include "toolkit/MyImageController.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "toolkit/MyImageLoader.h"
+
+namespace MyClasses {
+
+void MyImageController::awake() {
+    m_Instance = this;
+    engine::dontDestroyOnLoad(object());
+    if (auto* loader = getComponent<MyImageLoader>())
+        loader->LoadSplash();
+}
+
+}  // namespace MyClasses
