@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine::raster {
@@ -56,73 +58,195 @@ inline int wrapIndex(int i, int size, WrapMode mode) {
     return std::clamp(i, 0, size - 1);
 }
 
+// Pixels as 32-bit words: R in the lowest byte, then G, B and A (the byte order of the buffers on a
+// little-endian machine). Two channels at a time share one multiply: R and B in one word, G and A in
+// another, each in a 16-bit lane.
+constexpr uint32_t kLanes = 0x00FF00FF;
+
+inline uint32_t loadPixel(const uint8_t* p, int bytesPerPixel) {
+    if (bytesPerPixel == 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | 0xFF000000u;
+}
+
+inline void storePixel(uint8_t* d, uint32_t v) {
+    std::memcpy(d, &v, 4);
+}
+
+// x / 255, rounded, in both lanes (each lane up to 255 * 255).
+inline uint32_t divideBy255(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// Source over destination with the source's alpha; the destination's alpha becomes a + d(1 - a).
+inline void blendWord(uint8_t* d, uint32_t src) {
+    uint32_t a = src >> 24;
+    if (a == 0)
+        return;
+    if (a == 255) {
+        storePixel(d, src);
+        return;
+    }
+    uint32_t dst;
+    std::memcpy(&dst, d, 4);
+    uint32_t ia = 255 - a;
+    uint32_t rb = divideBy255((src & kLanes) * a + (dst & kLanes) * ia);
+    uint32_t g = divideBy255(((src >> 8) & 0xFF) * a + ((dst >> 8) & 0xFF) * ia);
+    uint32_t outA = a + ((dst >> 24) * ia + 127) / 255;
+    storePixel(d, rb | (g & 0xFF) << 8 | outA << 24);
+}
+
 // Per-axis sampling positions of one draw, computed once for every column and row.
-struct Axis {
-    std::vector<int> i0, i1;  // texel indices
-    std::vector<int> f;       // weight of i1, 0..256
+struct Tap {
+    uint32_t i0, i1;  // texel indices
+    uint32_t f;       // weight of i1, 0..255
 };
 
-Axis sampleAxis(int first, int count, float start, float length, float uvStart, float uvLength, int texels,
-                WrapMode wrap, bool bilinear) {
-    Axis axis;
-    axis.i0.resize(static_cast<size_t>(count));
-    axis.i1.resize(static_cast<size_t>(count));
-    axis.f.resize(static_cast<size_t>(count));
+std::vector<Tap> sampleAxis(int first, int count, float start, float length, float uvStart, float uvLength,
+                            int texels, WrapMode wrap, bool bilinear) {
+    std::vector<Tap> taps(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) {
         float t = (static_cast<float>(first + k) + 0.5f - start) / length;
         float texel = (uvStart + t * uvLength) * static_cast<float>(texels);
-        size_t s = static_cast<size_t>(k);
+        Tap& tap = taps[static_cast<size_t>(k)];
         if (bilinear) {
             texel -= 0.5f;
             float base = std::floor(texel);
-            axis.i0[s] = wrapIndex(static_cast<int>(base), texels, wrap);
-            axis.i1[s] = wrapIndex(static_cast<int>(base) + 1, texels, wrap);
-            axis.f[s] = static_cast<int>((texel - base) * 256.0f);
+            tap.i0 = static_cast<uint32_t>(wrapIndex(static_cast<int>(base), texels, wrap));
+            tap.i1 = static_cast<uint32_t>(wrapIndex(static_cast<int>(base) + 1, texels, wrap));
+            tap.f = std::min(255u, static_cast<uint32_t>((texel - base) * 256.0f));
         } else {
-            axis.i0[s] = axis.i1[s] = wrapIndex(static_cast<int>(std::floor(texel)), texels, wrap);
-            axis.f[s] = 0;
+            tap.i0 = tap.i1 =
+                static_cast<uint32_t>(wrapIndex(static_cast<int>(std::floor(texel)), texels, wrap));
+            tap.f = 0;
         }
     }
-    return axis;
+    return taps;
 }
 
-template <int BPP, bool Bilinear>
-void drawTextureRows(RgbaImage& target, const PixelRect& px, const Texture2D& texture, const Axis& xs,
-                     const Axis& ys, int tr, int tg, int tb, int ta, ShaderEffect effect) {
+struct Tint {
+    int r, g, b, a;  // 0..256
+    bool white() const { return r == 256 && g == 256 && b == 256 && a == 256; }
+};
+
+// A pixel through the tint and the effect, then onto the target.
+inline void put(uint8_t* d, uint32_t c, bool plain, bool opaqueSource, const Tint& tint, ShaderEffect effect,
+                int screenRow) {
+    if (!plain) {
+        int r = static_cast<int>((c & 0xFF) * static_cast<uint32_t>(tint.r)) >> 8;
+        int g = static_cast<int>(((c >> 8) & 0xFF) * static_cast<uint32_t>(tint.g)) >> 8;
+        int b = static_cast<int>(((c >> 16) & 0xFF) * static_cast<uint32_t>(tint.b)) >> 8;
+        int a = static_cast<int>((c >> 24) * static_cast<uint32_t>(tint.a)) >> 8;
+        if (effect != ShaderEffect::None)
+            applyEffect(effect, screenRow, r, g, b);
+        c = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+    } else if (opaqueSource) {
+        storePixel(d, c);
+        return;
+    }
+    blendWord(d, c);
+}
+
+// Between two pixels by f/256, in both lanes.
+inline uint32_t lerpWord(uint32_t a, uint32_t b, uint32_t f) {
+    uint32_t g = 256 - f;
+    uint32_t rb = ((a & kLanes) * g + (b & kLanes) * f + 0x00800080u) >> 8;
+    uint32_t ga = (((a >> 8) & kLanes) * g + ((b >> 8) & kLanes) * f + 0x00800080u) >> 8;
+    return (rb & kLanes) | (ga & kLanes) << 8;
+}
+
+template <int BPP>
+void drawPointRows(RgbaImage& target, const PixelRect& px, const Texture2D& texture,
+                   const std::vector<Tap>& xs, const std::vector<Tap>& ys, Tint tint, ShaderEffect effect) {
     const uint8_t* texels = texture.rawData().data();
     const size_t rowBytes = static_cast<size_t>(texture.width()) * BPP;
+    const bool plain = tint.white() && effect == ShaderEffect::None;
+    const int width = px.x1 - px.x0;
     for (int y = px.y0; y < px.y1; ++y) {
-        size_t sy = static_cast<size_t>(y - px.y0);
-        const uint8_t* row0 = texels + static_cast<size_t>(ys.i0[sy]) * rowBytes;
-        const uint8_t* row1 = texels + static_cast<size_t>(ys.i1[sy]) * rowBytes;
-        int fy = ys.f[sy];
+        const uint8_t* row = texels + ys[static_cast<size_t>(y - px.y0)].i0 * rowBytes;
         int screenRow = target.height() - 1 - y;
         uint8_t* d = pixelAt(target, px.x0, y);
-        for (int x = px.x0; x < px.x1; ++x, d += 4) {
-            size_t sx = static_cast<size_t>(x - px.x0);
-            int c[4];
-            const uint8_t* p00 = row0 + static_cast<size_t>(xs.i0[sx]) * BPP;
-            if constexpr (Bilinear) {
-                const uint8_t* p10 = row0 + static_cast<size_t>(xs.i1[sx]) * BPP;
-                const uint8_t* p01 = row1 + static_cast<size_t>(xs.i0[sx]) * BPP;
-                const uint8_t* p11 = row1 + static_cast<size_t>(xs.i1[sx]) * BPP;
-                int fx = xs.f[sx];
-                for (int k = 0; k < BPP; ++k) {
-                    int bottom = p00[k] * 256 + (p10[k] - p00[k]) * fx;
-                    int top = p01[k] * 256 + (p11[k] - p01[k]) * fx;
-                    c[k] = (bottom * 256 + (top - bottom) * fy + 32768) >> 16;
-                }
+        for (int k = 0; k < width; ++k, d += 4)
+            put(d, loadPixel(row + xs[static_cast<size_t>(k)].i0 * BPP, BPP), plain, BPP == 3, tint, effect,
+                screenRow);
+    }
+}
+
+// out[j] = a[j] + (b[j] - a[j]) * w / 256 for n bytes, in 16-bit arithmetic the compiler can vectorise.
+inline void lerpBytes(const uint8_t* a, const uint8_t* b, const uint16_t* w, uint8_t* out, size_t n) {
+    for (size_t j = 0; j < n; ++j)
+        out[j] = static_cast<uint8_t>(static_cast<uint16_t>(a[j] * (256 - w[j]) + b[j] * w[j] + 128) >> 8);
+}
+
+inline void lerpBytes(const uint8_t* a, const uint8_t* b, uint16_t w, uint8_t* out, size_t n) {
+    const auto v = static_cast<uint16_t>(256 - w);
+    for (size_t j = 0; j < n; ++j)
+        out[j] = static_cast<uint8_t>(static_cast<uint16_t>(a[j] * v + b[j] * w + 128) >> 8);
+}
+
+// Bilinear in two passes: the two source rows are blended once per target row (and kept while the
+// rows repeat), then each target pixel blends two neighbours of that line.
+template <int BPP>
+void drawBilinearRows(RgbaImage& target, const PixelRect& px, const Texture2D& texture,
+                      const std::vector<Tap>& xs, const std::vector<Tap>& ys, Tint tint,
+                      ShaderEffect effect) {
+    const uint8_t* texels = texture.rawData().data();
+    const size_t rowBytes = static_cast<size_t>(texture.width()) * BPP;
+    const bool plain = tint.white() && effect == ShaderEffect::None;
+    const auto width = static_cast<size_t>(px.x1 - px.x0);
+    uint32_t lo = UINT32_MAX, hi = 0;
+    for (const Tap& t : xs) {
+        lo = std::min({lo, t.i0, t.i1});
+        hi = std::max({hi, t.i0, t.i1});
+    }
+    const size_t used = hi - lo + 1;
+    static thread_local std::vector<uint32_t> line, left, right, out;
+    static thread_local std::vector<uint8_t> blended;
+    static thread_local std::vector<uint16_t> weights;
+    line.resize(used);
+    left.resize(width);
+    right.resize(width);
+    out.resize(width);
+    blended.resize(used * BPP);
+    weights.resize(width * 4);
+    for (size_t k = 0; k < width; ++k)
+        for (size_t c = 0; c < 4; ++c)
+            weights[k * 4 + c] = static_cast<uint16_t>(xs[k].f);
+
+    const Tap* previous = nullptr;
+    for (int y = px.y0; y < px.y1; ++y) {
+        const Tap& ty = ys[static_cast<size_t>(y - px.y0)];
+        if (!previous || previous->i0 != ty.i0 || previous->i1 != ty.i1 || previous->f != ty.f) {
+            const uint8_t* row0 = texels + ty.i0 * rowBytes + lo * BPP;
+            const uint8_t* row1 = texels + ty.i1 * rowBytes + lo * BPP;
+            lerpBytes(row0, row1, static_cast<uint16_t>(ty.f), blended.data(), used * BPP);
+            if constexpr (BPP == 4) {
+                std::memcpy(line.data(), blended.data(), used * 4);
             } else {
-                for (int k = 0; k < BPP; ++k)
-                    c[k] = p00[k];
+                for (size_t c = 0; c < used; ++c)
+                    line[c] = loadPixel(blended.data() + c * 3, 3);
             }
-            if constexpr (BPP == 3)
-                c[3] = 255;
-            int r = (c[0] * tr) >> 8, g = (c[1] * tg) >> 8, b = (c[2] * tb) >> 8, a = (c[3] * ta) >> 8;
-            if (effect != ShaderEffect::None)
-                applyEffect(effect, screenRow, r, g, b);
-            blendPixel(d, r, g, b, a);
+            previous = &ty;
         }
+        for (size_t k = 0; k < width; ++k) {
+            left[k] = line[xs[k].i0 - lo];
+            right[k] = line[xs[k].i1 - lo];
+        }
+        lerpBytes(reinterpret_cast<const uint8_t*>(left.data()),
+                  reinterpret_cast<const uint8_t*>(right.data()), weights.data(),
+                  reinterpret_cast<uint8_t*>(out.data()), width * 4);
+        uint8_t* d = pixelAt(target, px.x0, y);
+        if (plain && BPP == 3) {
+            std::memcpy(d, out.data(), width * 4);
+            continue;
+        }
+        int screenRow = target.height() - 1 - y;
+        for (size_t k = 0; k < width; ++k, d += 4)
+            put(d, out[k], plain, BPP == 3, tint, effect, screenRow);
     }
 }
 
@@ -159,9 +283,15 @@ void fillRect(RgbaImage& target, Rect rect, Color color, const PixelRect& clip, 
     for (int y = px.y0; y < px.y1; ++y) {
         int r = channel(color.r), g = channel(color.g), b = channel(color.b);
         applyEffect(effect, target.height() - 1 - y, r, g, b);
+        uint32_t word = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
         uint8_t* d = pixelAt(target, px.x0, y);
-        for (int x = px.x0; x < px.x1; ++x, d += 4)
-            blendPixel(d, r, g, b, a);
+        if (a == 255) {
+            for (int x = px.x0; x < px.x1; ++x, d += 4)
+                storePixel(d, word);
+        } else {
+            for (int x = px.x0; x < px.x1; ++x, d += 4)
+                blendWord(d, word);
+        }
     }
 }
 
@@ -172,24 +302,23 @@ void drawTexture(RgbaImage& target, Rect rect, const Texture2D& texture, Rect uv
     PixelRect px = coveredPixels(rect, clip.intersect(PixelRect::of(target)));
     if (px.empty())
         return;
-    int ta = factor(tint.a);
-    if (ta == 0)
+    Tint t{factor(tint.r), factor(tint.g), factor(tint.b), factor(tint.a)};
+    if (t.a == 0)
         return;
-    bool bilinear = filter == FilterMode::Bilinear;
-    Axis xs = sampleAxis(px.x0, px.x1 - px.x0, rect.x, rect.width, uv.x, uv.width, texture.width(),
-                         texture.wrapMode, bilinear);
-    Axis ys = sampleAxis(px.y0, px.y1 - px.y0, rect.y, rect.height, uv.y, uv.height, texture.height(),
-                         texture.wrapMode, bilinear);
-    int tr = factor(tint.r), tg = factor(tint.g), tb = factor(tint.b);
+    bool smooth = filter == FilterMode::Bilinear;
+    auto xs = sampleAxis(px.x0, px.x1 - px.x0, rect.x, rect.width, uv.x, uv.width, texture.width(),
+                         texture.wrapMode, smooth);
+    auto ys = sampleAxis(px.y0, px.y1 - px.y0, rect.y, rect.height, uv.y, uv.height, texture.height(),
+                         texture.wrapMode, smooth);
     bool rgb = texture.format() == TextureFormat::RGB24;
-    if (rgb && bilinear)
-        drawTextureRows<3, true>(target, px, texture, xs, ys, tr, tg, tb, ta, effect);
+    if (rgb && smooth)
+        drawBilinearRows<3>(target, px, texture, xs, ys, t, effect);
     else if (rgb)
-        drawTextureRows<3, false>(target, px, texture, xs, ys, tr, tg, tb, ta, effect);
-    else if (bilinear)
-        drawTextureRows<4, true>(target, px, texture, xs, ys, tr, tg, tb, ta, effect);
+        drawPointRows<3>(target, px, texture, xs, ys, t, effect);
+    else if (smooth)
+        drawBilinearRows<4>(target, px, texture, xs, ys, t, effect);
     else
-        drawTextureRows<4, false>(target, px, texture, xs, ys, tr, tg, tb, ta, effect);
+        drawPointRows<4>(target, px, texture, xs, ys, t, effect);
 }
 
 void drawCoverage(RgbaImage& target, int left, int bottom, int width, int height, const uint8_t* coverage,
@@ -199,12 +328,13 @@ void drawCoverage(RgbaImage& target, int left, int bottom, int width, int height
     if (px.empty())
         return;
     int r = channel(color.r), g = channel(color.g), b = channel(color.b), a = factor(color.a);
+    uint32_t rgb = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
     for (int y = px.y0; y < px.y1; ++y) {
         const uint8_t* src = coverage + static_cast<size_t>(bottom + height - 1 - y) * width + (px.x0 - left);
         uint8_t* d = pixelAt(target, px.x0, y);
         for (int x = px.x0; x < px.x1; ++x, d += 4, ++src)
             if (*src)
-                blendPixel(d, r, g, b, (*src * a) >> 8);
+                blendWord(d, rgb | uint32_t((*src * a) >> 8) << 24);
     }
 }
 
