@@ -14,10 +14,15 @@ std::filesystem::path defaultDataDir() {
 
 std::string usage() {
     return "usage: ostrine [options]\n"
-           "  --seconds S       run S seconds of virtual time (default 5)\n"
+           "  --seconds S       run S seconds of virtual time (default 5; with a script, at least S\n"
+           "                    when given, else as long as the script)\n"
            "  --data-dir DIR    the app's private storage (default: $XDG_DATA_HOME/ostrine)\n"
            "  --resources DIR   the shipped resources (default: the source tree's resources/)\n"
            "  --set KEY=VALUE   a machine setting (for example network=wifi)\n"
+           "  --script FILE     drive the run with an input script; a failed expectation exits with 1\n"
+           "  --screenshot FILE write the last frame as a PNG file\n"
+           "  --headless        run without a window even when a display is there\n"
+           "  --window          run in a window (fails without a display)\n"
            "  --help            this text\n";
 }
 
@@ -46,6 +51,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                 error = "--seconds takes a number of seconds, not '" + *v + "'";
                 return std::nullopt;
             }
+            options.secondsGiven = true;
         } else if (a == "--data-dir") {
             const std::string* v = value();
             if (!v)
@@ -56,6 +62,13 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             if (!v)
                 return std::nullopt;
             options.resourcesDir = *v;
+        } else if (a == "--headless" || a == "--window") {
+            options.front = a == "--headless" ? Front::Headless : Front::Window;
+        } else if (a == "--script" || a == "--screenshot") {
+            const std::string* v = value();
+            if (!v)
+                return std::nullopt;
+            (a == "--script" ? options.script : options.screenshot) = std::filesystem::path(*v);
         } else if (a == "--set") {
             const std::string* v = value();
             if (!v)

@@ -7,11 +7,18 @@
 
 namespace shell {
 
+// Which front runs the app: the window when a display is there (Auto), or the one asked for.
+enum class Front { Auto, Headless, Window };
+
 struct Options {
     double seconds = 5.0;
     std::filesystem::path dataDir;
     std::filesystem::path resourcesDir;
-    std::vector<std::string> settings;  // key=value
+    std::vector<std::string> settings;                // key=value
+    std::optional<std::filesystem::path> script;      // an input script (see ScriptRunner.h)
+    std::optional<std::filesystem::path> screenshot;  // where the last frame goes as a PNG file
+    bool secondsGiven = false;
+    Front front = Front::Auto;
     bool help = false;
 };
 

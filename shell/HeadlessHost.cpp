@@ -1,11 +1,14 @@
 #include "shell/HeadlessHost.h"
 
 #include <cmath>
+#include <iostream>
 
 #include "app/AppSetup.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/ScreenRenderer.h"
+#include "shell/ScriptRunner.h"
 
 namespace shell {
 
@@ -25,25 +28,73 @@ bool applySettings(engine::World& world, const Options& options) {
     world.application().applySettings(settings);
     return true;
 }
+
 }  // namespace
 
-int runHeadless(const Options& options) {
-    engine::ManualClock clock;
-    engine::World world(clock);
+std::optional<std::vector<ScriptStep>> readScript(const std::filesystem::path& file) {
+    auto text = engine::files::readText(file);
+    if (!text) {
+        std::cerr << "ostrine: cannot read the script " << file.string() << "\n";
+        return std::nullopt;
+    }
+    std::string error;
+    auto steps = ScriptRunner::parse(*text, error);
+    if (!steps)
+        std::cerr << "ostrine: " << file.string() << ": " << error << "\n";
+    return steps;
+}
+bool prepareWorld(engine::World& world, const Options& options) {
     world.resources().setRoot(options.resourcesDir);
     world.application().setPersistentDataPath(options.dataDir);
     world.application().setStreamingAssetsPath(options.resourcesDir / "StreamingAssets");
-    if (!applySettings(world, options))
-        return 2;
-    app::setUp(world);
+    return applySettings(world, options);
+}
 
-    auto frames = static_cast<long>(std::llround(options.seconds / kFrame));
-    for (long i = 0; i < frames && !world.hasQuit(); ++i) {
+int runHeadless(const Options& options) {
+    return runHeadless(options, app::setUp);
+}
+
+int runHeadless(const Options& options, const SetUp& setUp) {
+    std::optional<std::vector<ScriptStep>> steps;
+    if (options.script) {
+        steps = readScript(*options.script);
+        if (!steps)
+            return 2;
+    }
+
+    engine::ManualClock clock;
+    engine::World world(clock);
+    if (!prepareWorld(world, options))
+        return 2;
+    setUp(world);
+
+    auto advance = [&] {
         clock.advance(kFrame);
         world.frame(kFrame);
+    };
+    int code = 0;
+    double elapsed = 0;
+    if (steps) {
+        ScriptRunner runner(world, advance, std::cerr);
+        if (!runner.run(*steps))
+            code = 1;
+        elapsed = runner.secondsRun();
+    }
+    if (code == 0 && (!steps || options.secondsGiven)) {
+        auto frames = static_cast<long>(std::llround((options.seconds - elapsed) / kFrame));
+        for (long i = 0; i < frames && !world.hasQuit(); ++i)
+            advance();
+    }
+    if (options.screenshot) {
+        std::string error;
+        if (!engine::ScreenRenderer::of(world).writeScreenshot(*options.screenshot, &error)) {
+            std::cerr << "ostrine: " << error << "\n";
+            if (code == 0)
+                code = 2;
+        }
     }
     world.prefs().save();
-    return 0;
+    return code;
 }
 
 }  // namespace shell

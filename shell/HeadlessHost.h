@@ -1,10 +1,33 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "shell/CommandLine.h"
+#include "shell/ScriptRunner.h"
+
+namespace engine {
+class World;
+}
 
 namespace shell {
 
-// Runs the app without a window at 60 frames a second of virtual time. Returns the exit code.
+// What fills a fresh world: the app's own set-up, or an embedding program's (a tool, a test program).
+using SetUp = std::function<void(engine::World&)>;
+
+// Runs the app without a window at 60 frames a second of virtual time, driven by the input script when
+// one is given, and writes the last frame when a screenshot is asked for. Returns the exit code: 0, 1 when
+// a script step failed, 2 for a bad script, settings file or screenshot.
 int runHeadless(const Options& options);
+int runHeadless(const Options& options, const SetUp& setUp);
+
+// Shared by the fronts. The script in a file, checked; nothing (after saying why on stderr) when it
+// cannot be read or has a bad line.
+std::optional<std::vector<ScriptStep>> readScript(const std::filesystem::path& file);
+// Points a fresh world at the options' resources and private storage and applies the machine settings
+// (settings.conf in the data folder, then --set); false, after logging why, for a bad settings file.
+bool prepareWorld(engine::World& world, const Options& options);
 
 }  // namespace shell

@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/core/Files.h"
+#include "engine/graphics/ImageCodec.h"
+#include "engine/input/KeyCode.h"
+#include "shell/ScriptRunner.h"
+#include "tests/support/TestWorld.h"
+
+using shell::ScriptRunner;
+using shell::ScriptStep;
+using testing::HasSubstr;
+
+namespace {
+
+TEST(ScriptParse, ReadsEveryStepWithItsLine) {
+    std::string error;
+    auto steps = ScriptRunner::parse(
+        "# a comment\n"
+        "wait 1.5\n"
+        "\n"
+        "tap Canvas/BtnStart\n"
+        "key press Escape\n"
+        "key down upArrow\n"
+        "pad press START\n"
+        "pad up 3\n"
+        "expect scene Game\n"
+        "expect active Canvas/Label\n"
+        "expect text Canvas/Label \"Playing \\\"now\\\"\"\n"
+        "screenshot out.png\r\n",
+        error);
+    ASSERT_TRUE(steps) << error;
+    ASSERT_EQ(steps->size(), 10u);
+    EXPECT_EQ((*steps)[0].seconds, 1.5);
+    EXPECT_EQ((*steps)[0].line, 2);
+    EXPECT_EQ((*steps)[1].path, "Canvas/BtnStart");
+    EXPECT_EQ((*steps)[2].kind, ScriptStep::Kind::KeyPress);
+    EXPECT_EQ((*steps)[3].code, static_cast<int>(engine::KeyCode::UpArrow)) << "key names ignore case";
+    EXPECT_EQ((*steps)[4].code, 9) << "START in the standard layout";
+    EXPECT_EQ((*steps)[5].code, 3);
+    EXPECT_EQ((*steps)[8].text, "Playing \"now\"");
+    EXPECT_EQ((*steps)[9].path, "out.png");
+}
+
+TEST(ScriptParse, ABadLineIsReportedByNumber) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"wait\n", "line 1: expected: wait SECONDS"},
+          Case{"wait 1\nwait soon\n", "line 2: 'soon' is not a number of seconds"},
+          Case{"wait -1\n", "is not a number of seconds"},
+          Case{"key press Hyper\n", "line 1: no key named 'Hyper'"},
+          Case{"key hold A\n", "'hold' is not down, up or press"},
+          Case{"pad press Z9\n", "no pad button 'Z9'"},
+          Case{"expect text A/B\n", "expected: expect text PATH \"TEXT\""},
+          Case{"expect text A \"open\n", "a quoted text is not closed"},
+          Case{"expect colour A\n", "expect scene|active|text"}, Case{"jump\n", "unknown step 'jump'"}}) {
+        std::string error;
+        EXPECT_FALSE(ScriptRunner::parse(c.script, error)) << c.script;
+        EXPECT_THAT(error, HasSubstr(c.error)) << c.script;
+    }
+}
+
+// Runs the fixture program (the headless host over a two-scene app) with a script.
+class ScriptedRun : public testing::Test {
+  protected:
+    void SetUp() override { dir = testing_support::makeTempDir("ostrine-script"); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    int run(const std::string& script, const std::string& extra = "") {
+        auto file = dir / "steps.txt";
+        std::ofstream(file) << script;
+        std::string command = std::string(SCRIPT_FIXTURE) + " --data-dir " + (dir / "data").string() +
+                              " --script " + file.string() + " " + extra + " 2>&1";
+        output.clear();
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return -1;
+        std::array<char, 512> buffer;
+        while (fgets(buffer.data(), buffer.size(), pipe))
+            output += buffer.data();
+        int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::filesystem::path dir;
+    std::string output;
+};
+
+TEST_F(ScriptedRun, ClicksThroughTheScenesWithExpectationsAndScreenshots) {
+    auto shot = dir / "game.png";
+    int code =
+        run("wait 0.1\n"
+            "expect scene Menu\n"
+            "expect text Canvas/Title \"Welcome\"\n"
+            "tap Canvas/BtnStart\n"
+            "wait 0.1\n"
+            "expect scene Game\n"
+            "expect active Canvas/BtnBack\n"
+            "expect text Canvas/Label \"Playing now\"\n"
+            "expect text Canvas/Label \"Playing <color=#FFE400>now</color>\"\n"
+            "screenshot " +
+                shot.string() +
+                "\n"
+                "key press Escape\n"
+                "wait 0.1\n"
+                "expect scene Menu\n",
+            "--screenshot " + (dir / "last.png").string());
+    EXPECT_EQ(code, 0) << output;
+    // The back button is red, 300 left and 200 below the centre of the 1136 x 640 screen.
+    auto game = engine::image::decode(*engine::files::readBytes(shot));
+    ASSERT_TRUE(game);
+    engine::Color32 back = game->getPixel(568 - 300, 320 - 200);
+    EXPECT_GT(back.r, 180);
+    EXPECT_LT(back.g, 80);
+    auto last = engine::image::decode(*engine::files::readBytes(dir / "last.png"));
+    ASSERT_TRUE(last) << "--screenshot writes the last frame";
+    EXPECT_GT(last->getPixel(568, 320).b, 200) << "the menu's blue start button";
+}
+
+TEST_F(ScriptedRun, AFailingExpectationPrintsWhatWasFoundAndExitsNonZero) {
+    EXPECT_EQ(run("wait 0.1\nexpect text Canvas/Title \"Goodbye\"\nexpect scene Menu\n"), 1);
+    EXPECT_THAT(output, HasSubstr("script line 2: expect text Canvas/Title \"Goodbye\""));
+    EXPECT_THAT(output, HasSubstr("found: \"Welcome\""));
+
+    EXPECT_EQ(run("wait 0.1\nexpect scene Game\n"), 1);
+    EXPECT_THAT(output, HasSubstr("found: the active scene is \"Menu\""));
+    EXPECT_EQ(run("wait 0.1\ntap Canvas/BtnNowhere\n"), 1);
+    EXPECT_THAT(output, HasSubstr("no object at Canvas/BtnNowhere"));
+    EXPECT_EQ(run("wait 0.1\ntap Canvas/BtnStart\nwait 0.1\nexpect active Canvas/BtnStart\n"), 1);
+    EXPECT_THAT(output, HasSubstr("no object at Canvas/BtnStart")) << "the menu is gone";
+}
+
+TEST_F(ScriptedRun, ABadScriptStopsBeforeTheRun) {
+    EXPECT_EQ(run("wait 0.1\nfly away\n"), 2);
+    EXPECT_THAT(output, HasSubstr("line 2: unknown step 'fly'"));
+}
+
+}  // namespace
