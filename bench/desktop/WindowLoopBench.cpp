@@ -58,7 +58,7 @@ void BM_WindowLoop(benchmark::State& state) {
         loop.run(30);  // the first frames make the window's texture and settle the server
         loop.recordTimings(true);
         for (auto _ : state)
-            loop.run(30 + static_cast<long>(state.range(0)));
+            loop.run(static_cast<long>(state.range(0)));
 
         const auto& t = loop.timings();
         double total = 0;

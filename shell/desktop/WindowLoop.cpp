@@ -8,8 +8,8 @@ namespace shell::desktop {
 WindowLoop::WindowLoop(engine::World& world, DesktopWindow& window, Hooks hooks)
     : world_(world), window_(window), hooks_(std::move(hooks)), events_(world) {}
 
-void WindowLoop::run(long maxFrames) {
-    while (maxFrames <= 0 || frames_ < maxFrames)
+void WindowLoop::run(long frames) {
+    for (long i = 0; frames <= 0 || i < frames; ++i)
         if (!step())
             return;
 }

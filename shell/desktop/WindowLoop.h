@@ -14,7 +14,8 @@ namespace shell::desktop {
 // The real-time loop of the window: at 60 frames a second of the world's clock it hands the window's
 // events to the engine, runs one world frame and shows the frame's picture. While the window is
 // minimised the app is paused and no frames run. The loop ends when the app quits (closing the window
-// asks it to) or when a frame limit is reached.
+// asks it to) or when a frame limit is reached. The world must run on a real clock (SystemClock): the
+// loop waits on it.
 class WindowLoop {
   public:
     struct Hooks {
@@ -33,8 +34,8 @@ class WindowLoop {
 
     WindowLoop(engine::World& world, DesktopWindow& window, Hooks hooks);
 
-    // Runs until the app quits, or for at most maxFrames frames when that is positive.
-    void run(long maxFrames = 0);
+    // Runs until the app quits, or for at most that many more frames when positive.
+    void run(long frames = 0);
     // One pass: waits until the next frame is due, then runs it. False once the app has quit.
     bool step();
 

@@ -101,7 +101,7 @@ TEST_F(WindowPresentationTest, ThePictureShowsScaledToFitBetweenBlackBarsAndACli
     ASSERT_EQ(moved.exitCode, 0) << moved.output;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (touches.began.empty() && std::chrono::steady_clock::now() < deadline)
-        loop.run(loop.framesRun() + 1);
+        loop.step();
     ASSERT_EQ(touches.began.size(), 1u);
     EXPECT_NEAR(touches.began[0].x, 284, 2.5);
     EXPECT_NEAR(touches.began[0].y, 320, 2.5);

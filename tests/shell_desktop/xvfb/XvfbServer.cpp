@@ -159,8 +159,6 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
     auto code = reap(pid_, Clock::now() + timeout);
     if (code)
         pid_ = -1;
-    else
-        kill();
     return code;
 }
 
@@ -174,7 +172,7 @@ CommandResult runCommand(const std::vector<std::string>& argv,
     close(fd);
     CommandResult result;
     if (auto child = ChildProcess::spawn(argv, extraEnvironment, path)) {
-        result.exitCode = child->wait(timeout).value_or(-1);
+        result.exitCode = child->wait(timeout).value_or(-1);  // one still running is killed below
         std::ifstream in(path);
         result.output.assign(std::istreambuf_iterator<char>(in), {});
     }

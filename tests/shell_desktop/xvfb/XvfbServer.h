@@ -38,8 +38,8 @@ class ChildProcess {
     ChildProcess& operator=(ChildProcess&&) = delete;
     ~ChildProcess();  // kills a child still running
 
-    // The exit code once the child has ended; nothing if it is still running after the timeout (it is
-    // then killed). A child killed by a signal reads as 128 + the signal.
+    // The exit code once the child has ended; nothing if it is still running after the timeout. A child
+    // killed by a signal reads as 128 + the signal.
     std::optional<int> wait(std::chrono::milliseconds timeout);
 
   private:
