@@ -14,8 +14,9 @@ std::filesystem::path defaultDataDir() {
 
 std::string usage() {
     return "usage: ostrine [options]\n"
-           "  --seconds S       run S seconds of virtual time (default 5; with a script, at least S\n"
-           "                    when given, else as long as the script)\n"
+           "  --seconds S       run S seconds (headless: of virtual time, default 5; the window runs\n"
+           "                    until closed unless given; with a script, at least S when given, else\n"
+           "                    as long as the script)\n"
            "  --data-dir DIR    the app's private storage (default: $XDG_DATA_HOME/ostrine)\n"
            "  --resources DIR   the shipped resources (default: the source tree's resources/)\n"
            "  --set KEY=VALUE   a machine setting (for example network=wifi)\n"

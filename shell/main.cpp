@@ -1,7 +1,8 @@
 #include <iostream>
 
+#include "app/AppSetup.h"
 #include "shell/CommandLine.h"
-#include "shell/HeadlessHost.h"
+#include "shell/desktop/DesktopHost.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,5 +16,5 @@ int main(int argc, char** argv) {
         std::cout << shell::usage();
         return 0;
     }
-    return shell::runHeadless(*options);
+    return shell::desktop::run(*options, app::setUp);
 }

@@ -1,0 +1,131 @@
+#include "shell/desktop/DesktopHost.h"
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#include "emulation/QuorinLibrary.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/ScreenRenderer.h"
+#include "shell/ScriptRunner.h"
+#include "shell/desktop/CoreSound.h"
+#include "shell/desktop/DesktopWindow.h"
+#include "shell/desktop/SdlSession.h"
+#include "shell/desktop/SoundCard.h"
+#include "shell/desktop/WindowLoop.h"
+
+namespace shell::desktop {
+
+namespace {
+
+constexpr const char* kDemoScreenshot = "ostrine-screenshot.png";
+
+// The sound card for the engine's mix and for the core's own sound, while the window runs.
+struct Sound {
+    std::shared_ptr<SoundCard> card;
+    CoreSound core;
+
+    void connect(engine::World& world) {
+        std::string error;
+        card = SoundCard::open(error);
+        if (card)
+            engine::AudioSystem::of(world).setSink(card);
+        else
+            engine::Log::warning("[Desktop] " + error);
+        if (!core.install(*emulation::QuorinLibrary::sharedModule(), error))
+            engine::Log::info("[Desktop] no sound from the core: " + error);
+    }
+    void disconnect(engine::World& world) { engine::AudioSystem::of(world).setSink(nullptr); }
+};
+
+long framesFor(double seconds) {
+    return static_cast<long>(std::llround(seconds * 60.0));
+}
+
+int finish(engine::World& world, const Options& options, int code) {
+    if (options.screenshot) {
+        std::string error;
+        if (!engine::ScreenRenderer::of(world).writeScreenshot(*options.screenshot, &error)) {
+            std::cerr << "ostrine: " << error << "\n";
+            if (code == 0)
+                code = 2;
+        }
+    }
+    world.prefs().save();
+    return code;
+}
+
+}  // namespace
+
+int runWindow(const Options& options, const SetUp& setUp) {
+    std::optional<std::vector<ScriptStep>> steps;
+    if (options.script) {
+        steps = readScript(*options.script);
+        if (!steps)
+            return 2;
+    }
+    SdlSession sdl;
+    std::string error;
+    if (!sdl.start(error)) {
+        std::cerr << "ostrine: no window: " << error << "\n";
+        return 3;
+    }
+
+    engine::SystemClock clock;
+    engine::World world(clock);
+    if (!prepareWorld(world, options))
+        return 2;
+    world.application().setUseSystemOpener(true);
+    auto window = DesktopWindow::open({.title = world.application().info().productName}, error);
+    if (!window) {
+        std::cerr << "ostrine: " << error << "\n";
+        return 3;
+    }
+    Sound sound;
+    if (sdl.hasAudio())
+        sound.connect(world);
+    setUp(world);
+
+    auto& renderer = engine::ScreenRenderer::of(world);
+    renderer.renderEveryFrame(true);
+    WindowLoop loop(world, *window, {.picture = [&renderer] { return &renderer.frame(); }});
+
+    int code = 0;
+    double elapsed = 0;
+    if (steps) {
+        ScriptRunner runner(
+            world, [&loop] { loop.step(); }, std::cerr);
+        if (!runner.run(*steps))
+            code = 1;
+        elapsed = runner.secondsRun();
+    }
+    if (code == 0 && !options.secondsGiven && !steps)
+        loop.run();  // until the window closes
+    else if (code == 0 && options.secondsGiven && framesFor(options.seconds - elapsed) > 0)
+        loop.run(framesFor(options.seconds - elapsed));
+    code = finish(world, options, code);
+    sound.disconnect(world);
+    return code;
+}
+
+int run(const Options& options, const SetUp& setUp) {
+    if (options.front == Front::Headless)
+        return runHeadless(options, setUp);
+    if (displayAvailable())
+        return runWindow(options, setUp);
+    if (options.front == Front::Window) {
+        std::cerr << "ostrine: --window: no display found (neither DISPLAY nor WAYLAND_DISPLAY names one "
+                     "that opens)\n";
+        return 3;
+    }
+    Options demo = options;
+    if (!demo.screenshot)
+        demo.screenshot = kDemoScreenshot;
+    std::cout << "ostrine: no display found; running headless for " << demo.seconds
+              << " seconds and writing the last frame to " << demo.screenshot->string() << "\n";
+    return runHeadless(demo, setUp);
+}
+
+}  // namespace shell::desktop
