@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -168,6 +169,18 @@ Vector3 RectTransform::localToWorld(Vector2 local) const {
     Vector3 at = object().position();
     Vector3 scale = object().lossyScale();
     return {at.x + local.x * scale.x, at.y + local.y * scale.y, at.z};
+}
+
+bool RectTransform::screenPointToLocal(Vector2 screen, const Camera* camera, Vector2& local) const {
+    Vector3 world{screen.x, screen.y, 0};
+    if (camera) {
+        float distance = object().position().z - camera->object().position().z;
+        if (distance < 0)
+            return false;
+        world = camera->screenToWorld(Vector3{screen.x, screen.y, distance});
+    }
+    local = worldToLocal(world);
+    return true;
 }
 
 }  // namespace engine

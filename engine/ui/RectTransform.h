@@ -5,6 +5,7 @@
 
 namespace engine {
 
+class Camera;
 class Canvas;
 class SceneObject;
 
@@ -55,6 +56,9 @@ class RectTransform : public Component {
     // World point to a point in this rectangle's local space (relative to the pivot).
     Vector2 worldToLocal(Vector3 world) const;
     Vector3 localToWorld(Vector2 local) const;
+    // A screen point to a point in this rectangle's local space, seen through camera (nullptr for an
+    // overlay canvas, whose world is the screen); false when the camera looks the other way.
+    bool screenPointToLocal(Vector2 screen, const Camera* camera, Vector2& local) const;
 
     // Brings localPosition (and, on a canvas that covers the screen, the scale) up to date.
     void refresh() const;

@@ -4,6 +4,7 @@
 #include "engine/graphics/ImageCodec.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Text.h"
@@ -234,6 +235,48 @@ TEST_F(Render, NothingIsDrawnUnlessAskedOrSwitchedOn) {
     renderer.renderEveryFrame(true);
     t.frames(3);
     EXPECT_EQ(renderer.renderedFrames(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+class CameraCanvas : public UiFixture {
+  protected:
+    void SetUp() override {
+        auto& eye = SceneObject::create("Main Camera");
+        eye.setTag("MainCamera");
+        eye.localPosition = {3, 2, -10};
+        camera = &eye.addComponent<engine::Camera>();
+        root = &canvas("Labels");
+        root->getComponent<engine::Canvas>()->renderMode = engine::RenderMode::ScreenSpaceCamera;
+        eventSystem();
+    }
+    engine::Camera* camera = nullptr;
+    SceneObject* root = nullptr;
+};
+
+TEST_F(CameraCanvas, ACameraCanvasCoversTheScreenInTheWorldAndDrawsAndTakesTapsThere) {
+    auto& image = box("Box", *root, {100, 100, 50, 50}, {1, 0, 0, 1});
+    Rect world = engine::RectTransform::of(image.object()).worldRect();
+    EXPECT_NEAR(world.width, 50.0f / 64, 1e-4) << "64 pixels a unit for a 640-pixel screen showing 10 units";
+    EXPECT_NEAR(world.x, 3 + (100 - 568) / 64.0f, 1e-4);
+    EXPECT_NEAR(root->position().z, 90, 1e-4) << "the plane distance in front of the camera";
+    const auto& frame = render();
+    EXPECT_EQ(frame.atScreen(101, 101), kRed);
+    EXPECT_EQ(frame.atScreen(148, 148), kRed);
+    EXPECT_EQ(frame.atScreen(152, 125), kBlack);
+
+    auto& button = image.object().addComponent<engine::Button>();
+    int clicks = 0;
+    button.onClick.addListener([&] { ++clicks; });
+    tap({125, 125});
+    EXPECT_EQ(clicks, 1);
+
+    engine::Vector2 local;
+    ASSERT_TRUE(engine::RectTransform::of(image.object()).screenPointToLocal({125, 125}, camera, local));
+    EXPECT_NEAR(local.x, 25, 1e-3) << "the pivot is the box's bottom-left corner";
+    EXPECT_NEAR(local.y, 25, 1e-3);
 }
 
 }  // namespace
