@@ -6,6 +6,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenRenderer.h"
+#include "engine/ui/Text.h"
 #include "shell/desktop/DesktopWindow.h"
 #include "shell/desktop/WindowLoop.h"
 #include "tests/shell_desktop/xvfb/XvfbServer.h"
@@ -23,7 +28,36 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(index, values.size() - 1)];
 }
 
-// 600 frames of the window loop on a virtual X server: how long each frame takes to make, and how far
+// A busy menu screen: a background, 120 tiles and 24 labels on one canvas.
+void buildScreen() {
+    auto& canvas = engine::SceneObject::create("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    auto place = [&](const std::string& name, engine::Rect r) -> engine::SceneObject& {
+        auto& o = engine::SceneObject::create(name, &canvas);
+        auto& rt = engine::RectTransform::of(o);
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+        rt.sizeDelta = {r.width, r.height};
+        rt.setAnchoredPosition({r.x, r.y});
+        return o;
+    };
+    place("Background", {0, 0, 1136, 640}).addComponent<engine::Image>().color = {0.1f, 0.2f, 0.4f, 1};
+    for (int i = 0; i < 120; ++i) {
+        auto& tile = place("Tile", {8.0f + static_cast<float>(i % 12) * 93,
+                                    8.0f + static_cast<float>(i / 12) * 52, 88, 46})
+                         .addComponent<engine::Image>();
+        tile.color = {static_cast<float>(i % 5) / 5, 0.5f, 0.8f, 0.9f};
+    }
+    for (int i = 0; i < 24; ++i) {
+        auto& label = place("Label", {20.0f + static_cast<float>(i % 4) * 280,
+                                      540.0f + static_cast<float>(i / 4) * 16, 260, 16})
+                          .addComponent<engine::Text>();
+        label.setText("Menu entry " + std::to_string(i));
+        label.fontSize = 14;
+    }
+}
+
+// 600 frames of the window loop on a virtual X server, each composing the screen above and showing it:
+// how long each frame takes to make (events, world frame with its rendering, presenting), and how far
 // apart frames begin. Holding 60 frames a second means the 99th percentile of the first stays under
 // one period (16.7 ms) and the intervals average one period.
 void BM_WindowLoop(benchmark::State& state) {
@@ -49,12 +83,10 @@ void BM_WindowLoop(benchmark::State& state) {
         }
         engine::SystemClock clock;
         engine::World world(clock);
-        engine::RgbaImage picture(1136, 640);
-        uint8_t shade = 0;
-        WindowLoop loop(world, *window, {.picture = [&]() -> const engine::RgbaImage* {
-                            picture.clear({shade++, 40, 80, 255});
-                            return &picture;
-                        }});
+        buildScreen();
+        auto& renderer = engine::ScreenRenderer::of(world);
+        renderer.renderEveryFrame(true);
+        WindowLoop loop(world, *window, {.picture = [&renderer] { return &renderer.frame(); }});
         loop.run(30);  // the first frames make the window's texture and settle the server
         loop.recordTimings(true);
         for (auto _ : state)
