@@ -12,7 +12,7 @@ packages=(
     libsqlite3-dev nlohmann-json3-dev zlib1g-dev liblz4-dev libssl-dev
     libpng-dev libjpeg-dev libgif-dev libfreetype-dev fonts-dejavu-core
     libcurl4-openssl-dev libasio-dev protobuf-compiler libprotobuf-dev
-    libsdl2-dev xvfb xauth xdotool
+    libsdl2-dev libx11-dev xvfb xauth xdotool
 )
 
 missing=()
