@@ -58,6 +58,8 @@ class AppWindowTest : public ::testing::Test {
         if (!server)
             GTEST_SKIP() << "no virtual X server: " << error;
         xvfb_.emplace(std::move(*server));
+        if (runCommand({"xdotool", "version"}, {"DISPLAY=" + xvfb_->display()}).exitCode != 0)
+            GTEST_SKIP() << "no xdotool to click with";
     }
     void TearDown() override {
         std::error_code ec;

@@ -37,6 +37,8 @@ class WindowPresentationTest : public ::testing::Test {
         if (!server)
             GTEST_SKIP() << "no virtual X server: " << error;
         xvfb_.emplace(std::move(*server));
+        if (runCommand({"xdotool", "version"}, {"DISPLAY=" + xvfb_->display()}).exitCode != 0)
+            GTEST_SKIP() << "no xdotool to click with";
         setenv("DISPLAY", xvfb_->display().c_str(), 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             GTEST_SKIP() << "no video on " << xvfb_->display() << ": " << SDL_GetError();
