@@ -21,21 +21,76 @@ bool GameControllers::handle(const SDL_Event& event) {
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (open_.count(event.cbutton.which))
-                input_.setControllerButton(event.cbutton.which, event.cbutton.button,
+            if (int button = standardButton(event.cbutton.button);
+                button >= 0 && open_.count(event.cbutton.which))
+                input_.setControllerButton(event.cbutton.which, button,
                                            event.type == SDL_CONTROLLERBUTTONDOWN);
             return true;
         case SDL_CONTROLLERAXISMOTION:
             if (open_.count(event.caxis.which))
-                input_.setControllerAxis(event.caxis.which, event.caxis.axis, axisValue(event.caxis.value));
+                axis(event.caxis.which, event.caxis.axis, event.caxis.value);
             return true;
         default:
             return false;
     }
 }
 
-float GameControllers::axisValue(Sint16 raw) {
-    return std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+int GameControllers::standardButton(int sdlButton) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return 0;
+        case SDL_CONTROLLER_BUTTON_B:
+            return 1;
+        case SDL_CONTROLLER_BUTTON_X:
+            return 2;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return 3;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return 4;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return 5;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return 8;
+        case SDL_CONTROLLER_BUTTON_START:
+            return 9;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return 10;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return 11;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return 12;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return 13;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return 14;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return 15;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return 16;
+        default:
+            return -1;
+    }
+}
+
+void GameControllers::axis(SDL_JoystickID id, int sdlAxis, Sint16 raw) {
+    float value = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+    switch (sdlAxis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+        case SDL_CONTROLLER_AXIS_LEFTY:
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            input_.setControllerAxis(id, sdlAxis, value);  // the same numbers in both layouts
+            return;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+            bool left = sdlAxis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+            input_.setControllerAxis(id, left ? 4 : 5, value);
+            input_.setControllerButton(id, left ? 6 : 7, value > kTriggerPressed);
+            return;
+        }
+        default:
+            return;
+    }
 }
 
 void GameControllers::added(int deviceIndex) {

@@ -9,17 +9,19 @@
 namespace shell::desktop {
 
 // Game controllers as the engine's raw controller devices, through SDL's game-controller support (which
-// gives every known pad the same layout). A device's id is SDL's instance id and its name SDL's name for
-// it; its buttons are numbered as SDL_GameControllerButton (A, B, X, Y, Back, Guide, Start, left stick,
-// right stick, left and right shoulder, d-pad up, down, left, right, ...) and its axes as
-// SDL_GameControllerAxis (left x, left y, right x, right y, left trigger, right trigger). Axes are raw, as
-// the pad reports them: sticks read -1..1 with x positive to the right and y positive downwards;
-// triggers read 0..1.
+// knows the pads' layouts). A device's id is SDL's instance id and its name SDL's name for it. Buttons
+// and axes come in the standard gamepad layout that the UI's input module and the input script use:
+//   buttons 0 A, 1 B, 2 X, 3 Y, 4 L1, 5 R1, 6 L2, 7 R2, 8 Select, 9 Start, 10 L3, 11 R3,
+//           12 d-pad up, 13 down, 14 left, 15 right, 16 Home;
+//   axes    0 left stick x, 1 left stick y, 2 right stick x, 3 right stick y (-1..1, x positive to the
+//           right and y positive downwards, as the pad reports them), 4 left trigger, 5 right trigger
+//           (0..1; past halfway they also hold L2 and R2).
 // Needs SDL's game-controller subsystem.
 class GameControllers {
   public:
-    static constexpr int kButtonCount = SDL_CONTROLLER_BUTTON_MAX;
-    static constexpr int kAxisCount = SDL_CONTROLLER_AXIS_MAX;
+    static constexpr int kButtonCount = 17;
+    static constexpr int kAxisCount = 6;
+    static constexpr float kTriggerPressed = 0.5f;
 
     explicit GameControllers(engine::InputSystem& input) : input_(input) {}
     ~GameControllers();
@@ -30,11 +32,13 @@ class GameControllers {
     bool handle(const SDL_Event& event);
     size_t openCount() const { return open_.size(); }
 
-    static float axisValue(Sint16 raw);
+    // The standard layout's button for an SDL button; -1 for buttons it has no place for.
+    static int standardButton(int sdlButton);
 
   private:
     void added(int deviceIndex);
     void removed(SDL_JoystickID id);
+    void axis(SDL_JoystickID id, int sdlAxis, Sint16 raw);
 
     engine::InputSystem& input_;
     std::map<SDL_JoystickID, SDL_GameController*> open_;

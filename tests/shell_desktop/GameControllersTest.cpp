@@ -63,16 +63,26 @@ TEST_F(GameControllersTest, APluggedPadIsAControllerDeviceWithItsNameButtonsAndA
 
     SDL_Joystick* joystick = joystickOf(pad.id());
     ASSERT_NE(joystick, nullptr);
+    // In the standard gamepad layout: A is 0, Start 9, the d-pad's up 12; the right trigger is axis 5
+    // and, pulled past halfway, button 7.
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 1);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 32767);   // down, as the pad says
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -32768);  // fully left
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     pump();
     t.frame();
     const ControllerDevice* seen = input.controller(pad.id());
     ASSERT_NE(seen, nullptr);
-    EXPECT_TRUE(seen->wasButtonPressed(SDL_CONTROLLER_BUTTON_A));
-    EXPECT_FLOAT_EQ(seen->axis(SDL_CONTROLLER_AXIS_LEFTY), 1.0f);
-    EXPECT_FLOAT_EQ(seen->axis(SDL_CONTROLLER_AXIS_LEFTX), -1.0f);
+    EXPECT_TRUE(seen->wasButtonPressed(0));
+    EXPECT_TRUE(seen->wasButtonPressed(9));
+    EXPECT_TRUE(seen->wasButtonPressed(12));
+    EXPECT_TRUE(seen->wasButtonPressed(7));
+    EXPECT_FALSE(seen->isButtonHeld(SDL_CONTROLLER_BUTTON_DPAD_UP));  // 11 is R3 here
+    EXPECT_FLOAT_EQ(seen->axis(1), 1.0f);
+    EXPECT_FLOAT_EQ(seen->axis(0), -1.0f);
+    EXPECT_FLOAT_EQ(seen->axis(5), 1.0f);
 
     SDL_JoystickDetachVirtual(deviceIndex_);
     deviceIndex_ = -1;
