@@ -1,12 +1,22 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class World;
 }
 
 namespace app {
 
-// Registers the app's scenes and services with a fresh world and asks for the first scene.
+// The app's scenes in build order: the logo scene is build index 0 and the first one loaded.
+const std::vector<std::string>& SceneNames();
+
+// Registers the app's behaviours, scenes and app core installer with a fresh world and asks for the
+// first scene.
 void setUp(engine::World& world);
+
+// The same without opening the preference store or asking for a scene (tests do both themselves).
+void registerApp(engine::World& world);
 
 }  // namespace app

@@ -124,6 +124,20 @@ class GameConfigs {
     static void SetLegalReferenceUpdated(bool value);
     static bool CountryRefenrenceUpdated();  // "KEY_COUNTRY_REFERENCE_UPDATED", default 0
     static void SetCountryRefenrenceUpdated(bool value);
+    // The last applied versions "L" and "C" of the legal index, default 1; the country class and code saved
+    // when consent was last accepted (class default rest, code default empty).
+    static int LegalReferenceVersion();
+    static void SetLegalReferenceVersion(int version);
+    static int CountryReferenceVersion();
+    static void SetCountryReferenceVersion(int version);
+    static TYPE_COUNTRY_INDEX SavedCountryType();
+    static void SetSavedCountryType(TYPE_COUNTRY_INDEX type);
+    static std::string SavedCountryCode();
+    static void SetSavedCountryCode(const std::string& code);
+    // Applies the stored (else the shipped) legal index and country index: the country's class and age
+    // limit, and the consent flags when the class changed with the country. Ends by setting
+    // isUpdateCountryIndexCompleted; a malformed index throws before that. Defined by the consent part.
+    static void UpdateCountryIndex();
 
     // ---- Functions ----
     // Reads the document into the values above; runs once, when the app core's game manager is created.

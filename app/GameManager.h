@@ -51,7 +51,7 @@ class GameManager : public engine::Behaviour {
     std::string m2ButtonsDialog = "Templates/Dialogs/Dialog2Buttons";
     std::string m2OptionsDialog = "Templates/Dialogs/Dialog2Options";
     std::string mConfirmDialog = "Templates/Dialogs/DialogConfirmation";
-    std::string mSubscribeNewsDialog = "Templates/Dialogs/DialogSubscribeNews";
+    std::string mSubscribeNewsDialog = "Templates/Engagement/DialogSubscribeNews";
 
     // ---- Shared for the process ----
     // The app-wide loading dialog on show, if any: the sign-in, save, upload and news flows set it when they

@@ -4,13 +4,21 @@
 
 namespace engagement {
 
-// The analytics service of the app core, as far as connectivity reports to it today. The analytics
-// subsystem gives it its real behaviour.
+// The analytics service of the app core. What it does so far: the count of app opens that the rate-us
+// and newsletter rules read; the events themselves come with the analytics subsystem.
 class AnalyticsManager : public engine::Behaviour {
   public:
+    static constexpr const char* kAppOpenKey = "AppOpen";
+
     // A change of the network state: true when it became reachable (also at the first test), false when it
     // stopped being reachable.
     virtual void OnInternetConnectChanged(bool /*connected*/) {}
+    // The ad network has been started.
+    virtual void OnAdsInitialised() {}
+
+    // The number of app opens, "AppOpen" (default 0).
+    int CacheCountAppOpen() const;
+    void SetCacheCountAppOpen(int count);
 };
 
 }  // namespace engagement

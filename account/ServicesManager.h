@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace Brenwick {
+class OstrineSDK;
+}
+
+namespace account {
+
+// The platform game-service manager. What it does so far: the start-up checks of the legal index and
+// the country index through the backend client, and the controller presets download when it starts.
+class ServicesManager : public engine::Behaviour {
+  public:
+    static ServicesManager* Instance() { return instance_.get(); }
+
+    // The legal index, and the country index again when the legal one says the country rules changed.
+    void CheckForLegalReferenceUpdate();
+    void DownloadCountryRegulationIndex();
+    // The country index, only when the country rules are known to have changed.
+    void CheckForCountryRegulationUpdate();
+
+    void inject(engine::Container& container) override;
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+  private:
+    static inline engine::Ref<ServicesManager> instance_;
+    engine::Ref<Brenwick::OstrineSDK> sdk_;
+};
+
+}  // namespace account

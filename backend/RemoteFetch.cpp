@@ -1,0 +1,38 @@
+#include "backend/RemoteFetch.h"
+
+namespace Brenwick {
+
+bool RemoteFetch::IsWebAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+void RemoteFetch::SetTransport(Transport transport) {
+    transport_ = std::move(transport);
+}
+
+void RemoteFetch::Get(const std::string& url, Done done) {
+    if (url.empty()) {
+        done({false, {}, "no server configured"});
+        return;
+    }
+    if (!IsWebAddress(url)) {
+        done({false, {}, "not a web address: " + url});
+        return;
+    }
+    if (!transport_) {
+        done({false, {}, "no HTTP client for " + url});
+        return;
+    }
+    transport_(url, std::move(done));
+}
+
+std::shared_ptr<RemoteFetch::Pending> RemoteFetch::Start(const std::string& url) {
+    auto pending = std::make_shared<Pending>();
+    Get(url, [pending](FetchResult result) {
+        pending->result = std::move(result);
+        pending->done = true;
+    });
+    return pending;
+}
+
+}  // namespace Brenwick
