@@ -6,6 +6,10 @@
 
 #include "app/BaseGameScene.h"
 
+namespace engine {
+class Text;
+}
+
 namespace app {
 
 // Fired with the close data on every close of a dialog; listeners may be set in the dialog's template.
@@ -66,6 +70,9 @@ class BaseGameDialog : public BaseGameScene {
     static void RegisterTemplateType();
 
   protected:
+    // Template texts are localisation keys: shows the key's text in the current language. Dialogs do it
+    // when they wake, before callers put texts of their own.
+    static void ShowTextOfKey(engine::Text* text);
     // The scene this dialog stacks on: its scene controller's current scene.
     BaseGameScene* CurrentScene();
     void FindSceneController();

@@ -47,6 +47,8 @@ class Dialog2Buttons : public BaseGameDialog {
     void OnCloseAllDialog();
     void ActiveCloseButton(bool isActive);
 
+    void awake() override;
+
     static void RegisterTemplateType();
 
   private:

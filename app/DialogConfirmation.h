@@ -39,6 +39,8 @@ class DialogConfirmation : public BaseGameDialog {
     // Closes the dialog (while it is the top one); data is ignored.
     void FinishedLoading(const std::string& data);
 
+    void awake() override;
+
     static void RegisterTemplateType();
 };
 

@@ -32,6 +32,8 @@ class DialogLoading : public BaseGameDialog {
     // Closes the dialog while it is the top one; data is ignored.
     void FinishedLoading(const std::string& data);
 
+    void awake() override;
+
     static void RegisterTemplateType();
 };
 
