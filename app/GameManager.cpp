@@ -327,6 +327,14 @@ Dialog2Buttons* GameManager::CreateNoInternetDialog(const std::string& customDat
                                                     TextAction onPositiveButtonClicked,
                                                     TextAction onNegativeButtonClicked,
                                                     bool closeWithEscape) {
+    return OpenNoInternetYesNo(customData, "_DIALOG_TITLE_NO_INTERNET", "_DIALOG_CONTENT_NO_INTERNET",
+                               std::move(onPositiveButtonClicked), std::move(onNegativeButtonClicked),
+                               closeWithEscape);
+}
+
+Dialog2Buttons* GameManager::OpenNoInternetYesNo(const std::string& customData, const char* titleKey,
+                                                 const char* contentKey, TextAction onPositiveButtonClicked,
+                                                 TextAction onNegativeButtonClicked, bool closeWithEscape) {
     auto* opener = EnsureOpener();
     if (!opener)
         return nullptr;
@@ -334,8 +342,8 @@ Dialog2Buttons* GameManager::CreateNoInternetDialog(const std::string& customDat
     if (!dialog)
         return nullptr;
     dialog->SetCanBeClosedByPhysicalBackBtn(false);
-    setText(dialog->txtTitle, text("_DIALOG_TITLE_NO_INTERNET"));
-    setText(dialog->txtContent, text("_DIALOG_CONTENT_NO_INTERNET"));
+    setText(dialog->txtTitle, text(titleKey));
+    setText(dialog->txtContent, text(contentKey));
     setText(dialog->txtButtonNameNegative, text("_DIALOG_BUTTON_CANCEL"));
     setText(dialog->txtButtonNamePositive, text("_DIALOG_BUTTON_TRY_AGAIN"));
     if (onPositiveButtonClicked)
@@ -372,30 +380,13 @@ Dialog2Buttons* GameManager::CreateNoInternetSignInRequiredDialog(TextAction onP
                                                                   TextAction onNegativeButtonClicked,
                                                                   const std::string& customData,
                                                                   bool closeWithEscape) {
-    auto* opener = EnsureOpener();
-    if (!opener)
-        return nullptr;
-    auto* dialog = dynamic_cast<Dialog2Buttons*>(opener->OpenDialog(m2ButtonsDialog, customData));
-    if (!dialog)
-        return nullptr;
-    dialog->SetCanBeClosedByPhysicalBackBtn(false);
     const char* contentKey = customData == "SignInFB" ? "_DIALOG_CONTENT_NO_INTERNET_SIGN_IN_REQUIRED_FB"
                              : customData == "OnlyInternetRequired"
                                  ? "_DIALOG_CONTENT_NO_INTERNET_SIGN_IN_REQUIRED_IOS"
                                  : "_DIALOG_CONTENT_NO_INTERNET_SIGN_IN_REQUIRED_ANDROID";
-    setText(dialog->txtTitle, text("_DIALOG_CONTENT_NO_INTERNET_SIGN_IN_REQUIRED"));
-    setText(dialog->txtContent, text(contentKey));
-    setText(dialog->txtButtonNameNegative, text("_DIALOG_BUTTON_CANCEL"));
-    setText(dialog->txtButtonNamePositive, text("_DIALOG_BUTTON_TRY_AGAIN"));
-    if (onPositiveButtonClicked)
-        dialog->positiveAction = std::move(onPositiveButtonClicked);
-    if (onNegativeButtonClicked) {
-        dialog->negativeAction = onNegativeButtonClicked;
-        dialog->closeAction = std::move(onNegativeButtonClicked);
-    }
-    dialog->ActiveCloseButton(true);
-    dialog->SetCanBeClosedByPhysicalBackBtn(closeWithEscape);
-    return dialog;
+    return OpenNoInternetYesNo(customData, "_DIALOG_CONTENT_NO_INTERNET_SIGN_IN_REQUIRED", contentKey,
+                               std::move(onPositiveButtonClicked), std::move(onNegativeButtonClicked),
+                               closeWithEscape);
 }
 
 DialogLoading* GameManager::CreateLoadingDialog(const std::string& customData, const std::string& title,

@@ -154,6 +154,11 @@ class GameManager : public engine::Behaviour {
   private:
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     DialogOpener* EnsureOpener();
+    // The yes/no dialog of the two no-internet prompts: cancel and try again, the negative callback also
+    // as close action.
+    Dialog2Buttons* OpenNoInternetYesNo(const std::string& customData, const char* titleKey,
+                                        const char* contentKey, TextAction onPositiveButtonClicked,
+                                        TextAction onNegativeButtonClicked, bool closeWithEscape);
 
     PlayingMode modePlay = PlayingMode::None;
     std::string soundPref = "SoundSetting";
