@@ -85,6 +85,10 @@ int runHeadless(const Options& options, const SetUp& setUp) {
         for (long i = 0; i < frames && !world.hasQuit(); ++i)
             advance();
     }
+    return finishRun(world, options, code);
+}
+
+int finishRun(engine::World& world, const Options& options, int code) {
     if (options.screenshot) {
         std::string error;
         if (!engine::ScreenRenderer::of(world).writeScreenshot(*options.screenshot, &error)) {

@@ -29,5 +29,7 @@ std::optional<std::vector<ScriptStep>> readScript(const std::filesystem::path& f
 // Points a fresh world at the options' resources and private storage and applies the machine settings
 // (settings.conf in the data folder, then --set); false, after logging why, for a bad settings file.
 bool prepareWorld(engine::World& world, const Options& options);
+// Ends a run: writes the screenshot asked for (a failure turns a success into 2) and saves the preferences.
+int finishRun(engine::World& world, const Options& options, int code);
 
 }  // namespace shell

@@ -44,19 +44,6 @@ long framesFor(double seconds) {
     return static_cast<long>(std::llround(seconds * 60.0));
 }
 
-int finish(engine::World& world, const Options& options, int code) {
-    if (options.screenshot) {
-        std::string error;
-        if (!engine::ScreenRenderer::of(world).writeScreenshot(*options.screenshot, &error)) {
-            std::cerr << "ostrine: " << error << "\n";
-            if (code == 0)
-                code = 2;
-        }
-    }
-    world.prefs().save();
-    return code;
-}
-
 }  // namespace
 
 int runWindow(const Options& options, const SetUp& setUp) {
@@ -105,7 +92,7 @@ int runWindow(const Options& options, const SetUp& setUp) {
         loop.run();  // until the window closes
     else if (code == 0 && options.secondsGiven && framesFor(options.seconds - elapsed) > 0)
         loop.run(framesFor(options.seconds - elapsed));
-    code = finish(world, options, code);
+    code = finishRun(world, options, code);
     sound.disconnect(world);
     return code;
 }
