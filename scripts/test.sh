@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds the normal and the AddressSanitizer/UBSan configurations and runs every test with CTest.
+# Sets up, builds the normal, the AddressSanitizer/UBSan and the ThreadSanitizer configurations and runs
+# every test with CTest in each.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -10,3 +11,7 @@ jobs=$(nproc)
 "$root/scripts/setup.sh" "$root/build-asan" address
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE no_asan)
+
+"$root/scripts/setup.sh" "$root/build-tsan" thread
+(cd "$root/build-tsan" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE "no_tsan|xvfb|realtime")
