@@ -158,6 +158,20 @@ DialogOpener* GameManager::DIALOG_OPENER() {
     return EnsureOpener();
 }
 
+BaseGameDialog* GameManager::OpenFactoryDialog(const std::string& dialogTemplate, const std::string& data,
+                                               bool logFailures) {
+    auto* opener = EnsureOpener();
+    if (!opener) {
+        if (logFailures)
+            engine::Log::error("Dialog Opener is null");
+        return nullptr;
+    }
+    auto* dialog = opener->OpenDialog(dialogTemplate, data);
+    if (!dialog && logFailures)
+        engine::Log::error("Dialog is null");
+    return dialog;
+}
+
 DialogOpener* GameManager::EnsureOpener() {
     if (!mDialogOpener)
         mDialogOpener = world().findObjectOfType<DialogOpener>();
@@ -276,11 +290,8 @@ bool GameManager::ShouldShowSubscribeDialog() const {
 engagement::DialogSubscribeNews* GameManager::CreateSubscribeDialog(const std::string& /*customData*/,
                                                                     TextAction onSubscribeButtonClicked,
                                                                     TextAction onCloseAction) {
-    auto* opener = EnsureOpener();
-    if (!opener)
-        return nullptr;
     auto* dialog =
-        dynamic_cast<engagement::DialogSubscribeNews*>(opener->OpenDialog(mSubscribeNewsDialog, ""));
+        dynamic_cast<engagement::DialogSubscribeNews*>(OpenFactoryDialog(mSubscribeNewsDialog, ""));
     if (!dialog)
         return nullptr;
     if (onSubscribeButtonClicked)
@@ -300,11 +311,8 @@ Dialog2Buttons* GameManager::CreateYesNoDialog(const std::string& customData, co
                                                TextAction onPositiveButtonClicked,
                                                TextAction onNegativeButtonClicked, bool showCloseButton,
                                                bool closeWithEscape, TextAction onCloseButtonClicked) {
-    auto* opener = EnsureOpener();
-    if (!opener)
-        return nullptr;
     const std::string& templ = customData == "usedialog2options" ? m2OptionsDialog : m2ButtonsDialog;
-    auto* dialog = dynamic_cast<Dialog2Buttons*>(opener->OpenDialog(templ, customData));
+    auto* dialog = dynamic_cast<Dialog2Buttons*>(OpenFactoryDialog(templ, customData));
     if (!dialog)
         return nullptr;
     dialog->SetCanBeClosedByPhysicalBackBtn(false);
@@ -335,10 +343,7 @@ Dialog2Buttons* GameManager::CreateNoInternetDialog(const std::string& customDat
 Dialog2Buttons* GameManager::OpenNoInternetYesNo(const std::string& customData, const char* titleKey,
                                                  const char* contentKey, TextAction onPositiveButtonClicked,
                                                  TextAction onNegativeButtonClicked, bool closeWithEscape) {
-    auto* opener = EnsureOpener();
-    if (!opener)
-        return nullptr;
-    auto* dialog = dynamic_cast<Dialog2Buttons*>(opener->OpenDialog(m2ButtonsDialog, customData));
+    auto* dialog = dynamic_cast<Dialog2Buttons*>(OpenFactoryDialog(m2ButtonsDialog, customData));
     if (!dialog)
         return nullptr;
     dialog->SetCanBeClosedByPhysicalBackBtn(false);
@@ -358,16 +363,9 @@ Dialog2Buttons* GameManager::OpenNoInternetYesNo(const std::string& customData, 
 }
 
 DialogConfirmation* GameManager::CreateNoInternetDialog(TextAction confirmAction) {
-    auto* opener = EnsureOpener();
-    if (!opener) {
-        engine::Log::error("Dialog Opener is null");
+    auto* dialog = dynamic_cast<DialogConfirmation*>(OpenFactoryDialog(mConfirmDialog, "", true));
+    if (!dialog)
         return nullptr;
-    }
-    auto* dialog = dynamic_cast<DialogConfirmation*>(opener->OpenDialog(mConfirmDialog, ""));
-    if (!dialog) {
-        engine::Log::error("Dialog is null");
-        return nullptr;
-    }
     setText(dialog->txtTitle, text("_DIALOG_TITLE_NO_INTERNET"));
     setText(dialog->txtContent, text("_DIALOG_CONTENT_NO_INTERNET"));
     setText(dialog->txtPositiveButton, text("_DIALOG_BUTTON_TRY_AGAIN"));
@@ -391,10 +389,7 @@ Dialog2Buttons* GameManager::CreateNoInternetSignInRequiredDialog(TextAction onP
 
 DialogLoading* GameManager::CreateLoadingDialog(const std::string& customData, const std::string& title,
                                                 TextAction onCancelAction) {
-    auto* opener = EnsureOpener();
-    if (!opener)
-        return nullptr;
-    auto* dialog = dynamic_cast<DialogLoading*>(opener->OpenDialog(mLoadingWaitingDialog, customData));
+    auto* dialog = dynamic_cast<DialogLoading*>(OpenFactoryDialog(mLoadingWaitingDialog, customData));
     if (!dialog)
         return nullptr;
     dialog->SetCanBeClosedByPhysicalBackBtn(false);
@@ -409,16 +404,9 @@ DialogConfirmation* GameManager::CreateConfirmationDialog(const std::string& cus
                                                           const std::string& content,
                                                           TextAction confirmAction,
                                                           engine::TextAnchor contentAnchor) {
-    auto* opener = EnsureOpener();
-    if (!opener) {
-        engine::Log::error("Dialog Opener is null");
+    auto* dialog = dynamic_cast<DialogConfirmation*>(OpenFactoryDialog(mConfirmDialog, customData, true));
+    if (!dialog)
         return nullptr;
-    }
-    auto* dialog = dynamic_cast<DialogConfirmation*>(opener->OpenDialog(mConfirmDialog, customData));
-    if (!dialog) {
-        engine::Log::error("Dialog is null");
-        return nullptr;
-    }
     setText(dialog->txtTitle, title);
     setText(dialog->txtContent, content);
     dialog->setAlignLeft(contentAnchor);
@@ -432,10 +420,7 @@ DialogConfirmation* GameManager::CreateConfirmationDialogWithCloseButton(const s
                                                                          const std::string& content,
                                                                          TextAction confirmAction,
                                                                          TextAction closeAction) {
-    auto* opener = EnsureOpener();
-    if (!opener)
-        return nullptr;
-    auto* dialog = dynamic_cast<DialogConfirmation*>(opener->OpenDialog(mConfirmDialog, customData));
+    auto* dialog = dynamic_cast<DialogConfirmation*>(OpenFactoryDialog(mConfirmDialog, customData));
     if (!dialog)
         return nullptr;
     setText(dialog->txtTitle, title);
@@ -451,10 +436,7 @@ DialogConfirmation* GameManager::CreateConfirmationDialogWithCloseButton(const s
 DialogConfirmation* GameManager::CreateConfirmationDialog(const std::string& customData,
                                                           const std::string& content, bool showHeader,
                                                           TextAction confirmAction) {
-    auto* opener = EnsureOpener();
-    if (!opener)
-        return nullptr;
-    auto* dialog = dynamic_cast<DialogConfirmation*>(opener->OpenDialog(mConfirmDialog, customData));
+    auto* dialog = dynamic_cast<DialogConfirmation*>(OpenFactoryDialog(mConfirmDialog, customData));
     if (!dialog)
         return nullptr;
     setText(dialog->txtContent, content);

@@ -22,6 +22,7 @@ class FirebaseManager;
 
 namespace app {
 
+class BaseGameDialog;
 class BaseGameScene;
 class Dialog2Buttons;
 class DialogConfirmation;
@@ -154,6 +155,10 @@ class GameManager : public engine::Behaviour {
   private:
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     DialogOpener* EnsureOpener();
+    // Every factory dialog: the template opened through the current opener. Only the two confirmations
+    // with a title log why nothing opened.
+    BaseGameDialog* OpenFactoryDialog(const std::string& dialogTemplate, const std::string& data,
+                                      bool logFailures = false);
     // The yes/no dialog of the two no-internet prompts: cancel and try again, the negative callback also
     // as close action.
     Dialog2Buttons* OpenNoInternetYesNo(const std::string& customData, const char* titleKey,
