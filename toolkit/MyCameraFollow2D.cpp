@@ -2,28 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 
 namespace MyClasses {
 
 float MyCameraFollow2D::SmoothDamp(float current, float target, float& velocity, float smoothTime,
                                    float deltaTime) {
-    if (deltaTime <= 0)
-        return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
-    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * decay;
-    float output = target + (change + temp) * decay;
-    // Never overshoot the target.
-    if ((target - current > 0) == (output > target)) {
-        output = target;
-        velocity = 0;
-    }
-    return output;
+    return engine::smoothDamp(current, target, velocity, smoothTime, deltaTime);
 }
 
 void MyCameraFollow2D::lateUpdate() {

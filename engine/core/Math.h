@@ -44,4 +44,24 @@ inline float lerp(float a, float b, float t) {
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
 }
 
+// Moves current towards target like a critically damped spring that takes about smoothTime seconds,
+// keeping its speed in velocity between calls; never overshoots the target.
+inline float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+    if (deltaTime <= 0)
+        return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    float omega = 2.0f / smoothTime;
+    float x = omega * deltaTime;
+    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    float output = target + (change + temp) * decay;
+    if ((target - current > 0) == (output > target)) {
+        output = target;
+        velocity = 0;
+    }
+    return output;
+}
+
 }  // namespace engine
