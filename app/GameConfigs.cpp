@@ -50,17 +50,6 @@ std::string latinUpper(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t pos = text.find(separator); pos != std::string::npos; pos = text.find(separator, start)) {
-        parts.push_back(text.substr(start, pos - start));
-        start = pos + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 int parseInt(const std::string& text) {
     return static_cast<int>(MyUtilities::ParseInteger(text, INT32_MIN, INT32_MAX));
 }
@@ -135,8 +124,8 @@ void GameConfigs::LoadConfig() {
         engine::Log::info("hi score parsed with length: " + std::to_string(hiScoreAddress.size()));
         isDecimal = GetValue("hiscoreDecimal", dict) == "1";
         isShort = GetValue("hiscoreIsShort", dict) == "1";
-        romLanguages = split(GetValue("selectedRomLanguages", dict), ',');
-        romNames = split(GetValue("selectedRomName", dict), ',');
+        romLanguages = MyClasses::MyUtilities::Split(GetValue("selectedRomLanguages", dict), ',');
+        romNames = MyClasses::MyUtilities::Split(GetValue("selectedRomName", dict), ',');
         ChooseRomImage();
         iOS_AppId = GetValue("iOS_AppId", dict);
         android_AppId = GetValue("android_AppID", dict);
@@ -196,7 +185,7 @@ void GameConfigs::ReadDynamicStartButton(const nlohmann::json& dict) {
     try {
         useDynamicStartButton = parseInt(GetValue("dynamicStartButton", dict)) > 0;
         gameModeAddress = parseInt(GetValue("gameModeAddress", dict));
-        for (const auto& part : split(GetValue("actionModeList", dict), ';'))
+        for (const auto& part : MyClasses::MyUtilities::Split(GetValue("actionModeList", dict), ';'))
             if (!part.empty())
                 actionModeList.push_back(parseInt(part));
     } catch (const std::exception&) {
@@ -216,10 +205,10 @@ void GameConfigs::ReadLocalNotifications(const nlohmann::json& dict) {
         if (value.empty())
             continue;
         try {
-            auto fields = split(value, '-');
+            auto fields = MyClasses::MyUtilities::Split(value, '-');
             if (fields.size() != 3)
                 throw std::invalid_argument("not N-u-hh:mm:ss");
-            auto time = split(fields[2], ':');
+            auto time = MyClasses::MyUtilities::Split(fields[2], ':');
             if (time.size() != 3)
                 throw std::invalid_argument("not hh:mm:ss");
             int64_t count = MyUtilities::ParseInteger(fields[0], INT64_MIN / 86400, INT64_MAX / 86400);

@@ -44,18 +44,6 @@ void setText(const engine::Ref<engine::Text>& widget, const std::string& value) 
         t->setText(value);
 }
 
-std::vector<std::string> splitVersion(const std::string& v) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t dot = v.find('.', start);
-        parts.push_back(v.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos)
-            return parts;
-        start = dot + 1;
-    }
-}
-
 // One part of a version; a part that is not a number counts as 0.
 int64_t versionPart(const std::string& part) {
     try {
@@ -184,7 +172,7 @@ int GameManager::GetVersionInNumber(const std::string& v) {
     if (v.empty())
         return 1;
     std::string digits;
-    for (const auto& part : splitVersion(v))
+    for (const auto& part : MyClasses::MyUtilities::Split(v, '.'))
         digits += part;
     try {
         return static_cast<int>(MyClasses::MyUtilities::ParseInteger(digits, INT32_MIN, INT32_MAX));
@@ -194,8 +182,8 @@ int GameManager::GetVersionInNumber(const std::string& v) {
 }
 
 bool GameManager::IsNewerVersion(const std::string& a, const std::string& b) {
-    auto left = splitVersion(a.empty() ? "1" : a);
-    auto right = splitVersion(b.empty() ? "1" : b);
+    auto left = MyClasses::MyUtilities::Split(a.empty() ? "1" : a, '.');
+    auto right = MyClasses::MyUtilities::Split(b.empty() ? "1" : b, '.');
     size_t count = std::max(left.size(), right.size());
     for (size_t i = 0; i < count; ++i) {
         int64_t x = i < left.size() ? versionPart(left[i]) : 0;

@@ -3,6 +3,7 @@
 #include "engagement/analytics/AnalyticsManager.h"
 #include "engine/core/World.h"
 #include "platform/network/LocalPinger.h"
+#include "toolkit/MyUtilities.h"
 
 namespace app {
 
@@ -14,20 +15,9 @@ constexpr const char* kDefaultLocalDns = "198.51.100.1,198.51.100.2,198.51.100.3
 
 std::vector<std::string> addressList(const std::string& text) {
     std::vector<std::string> list;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t comma = text.find(',', start);
-        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        while (!item.empty() && item.front() == ' ')
-            item.erase(0, 1);
-        while (!item.empty() && item.back() == ' ')
-            item.pop_back();
-        if (!item.empty())
+    for (const auto& field : MyClasses::MyUtilities::Split(text, ','))
+        if (auto item = MyClasses::MyUtilities::Trim(field); !item.empty())
             list.push_back(item);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
     return list;
 }
 

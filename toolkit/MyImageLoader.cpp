@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/graphics/ImageCodec.h"
 #include "toolkit/MyImageController.h"
+#include "toolkit/MyUtilities.h"
 
 namespace MyClasses {
 
@@ -15,14 +16,6 @@ namespace {
 std::string lastPart(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string trimmed(const std::string& text) {
-    auto first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos)
-        return "";
-    auto last = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -144,21 +137,15 @@ std::vector<std::shared_ptr<engine::Sprite>> MyImageLoader::LoadListTextureFromT
                                     textfilePath + "\"");
         return sprites;
     }
-    size_t start = 0;
-    while (start <= text->size()) {
-        size_t end = text->find('\n', start);
-        std::string name =
-            trimmed(text->substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (!name.empty()) {
-            if (auto texture = GetTextureFromCache(dataPath + "/" + name))
-                sprites.push_back(engine::Sprite::whole(texture));
-            else
-                app::OstrineDebug::LogError("[MyImageLoader] LoadListTextureFromTextFile(): no picture " +
-                                            dataPath + "/" + name);
-        }
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
+    for (const auto& line : MyUtilities::Split(*text, '\n')) {
+        std::string name = MyUtilities::Trim(line);
+        if (name.empty())
+            continue;
+        if (auto texture = GetTextureFromCache(dataPath + "/" + name))
+            sprites.push_back(engine::Sprite::whole(texture));
+        else
+            app::OstrineDebug::LogError("[MyImageLoader] LoadListTextureFromTextFile(): no picture " +
+                                        dataPath + "/" + name);
     }
     return sprites;
 }

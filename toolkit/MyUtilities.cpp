@@ -327,6 +327,15 @@ double MyUtilities::ParseFloating(std::string_view field, bool single) {
     return value;
 }
 
+std::vector<std::string> MyUtilities::Split(std::string_view text, char separator) {
+    auto fields = splitKeepingEmpty(text, separator);
+    return {fields.begin(), fields.end()};
+}
+
+std::string MyUtilities::Trim(std::string_view text) {
+    return std::string(trimmed(text));
+}
+
 std::vector<uint8_t> MyUtilities::ConvertStringToArrayByte(std::string_view t, char s) {
     return integers<uint8_t>(t, s);
 }

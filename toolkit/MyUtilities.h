@@ -58,6 +58,10 @@ class MyUtilities {
     static std::string RemoveQuotationMarks(const std::string& text);
     // Every run of two or more white-space characters becomes one blank.
     static std::string NormalizeWhitespaces(const std::string& text);
+    // The fields between separators, empty ones kept ("a,,b" gives "a", "", "b"; "" gives one empty field).
+    static std::vector<std::string> Split(std::string_view text, char separator);
+    // The text without the blanks, tabs and line ends around it.
+    static std::string Trim(std::string_view text);
 
     static std::vector<uint8_t> ConvertStringToArrayByte(std::string_view text, char split);
     static std::vector<int8_t> ConvertStringToArraySByte(std::string_view text, char split);

@@ -73,3 +73,13 @@ TEST(FormatText, FillsPlaceholdersAndKeepsWhatItCannotFill) {
 }
 
 }  // namespace
+
+TEST(SplitAndTrim, FieldsKeepTheirEmptiesAndTrimTakesOnlyTheOuterBlanks) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(MyUtilities::Split("a,,b", ','), (V{"a", "", "b"}));
+    EXPECT_EQ(MyUtilities::Split("", ','), (V{""}));
+    EXPECT_EQ(MyUtilities::Split("1.10.0", '.'), (V{"1", "10", "0"}));
+    EXPECT_EQ(MyUtilities::Split("a\n", '\n'), (V{"a", ""}));
+    EXPECT_EQ(MyUtilities::Trim(" \t a b \r\n"), "a b");
+    EXPECT_EQ(MyUtilities::Trim(" \n "), "");
+}
