@@ -5,13 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameConfigs.h"
-#include "app/OstrineDebug.h"
 #include "consent/AgeGatePolicy.h"
 #include "consent/CountryDetectorAndroid.h"
 #include "consent/CountryIndexAtStart.h"
 #include "consent/IndexNumber.h"
 #include "engine/core/Files.h"
 #include "engine/core/World.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace {
 // Set while the start-up falls back on the shipped indexes because a stored one does not read.

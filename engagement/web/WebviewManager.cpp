@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameConfigs.h"
-#include "app/OstrineDebug.h"
 #include "backend/RemoteFetch.h"
 #include "engine/core/World.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace engagement {
 
