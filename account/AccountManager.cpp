@@ -33,8 +33,8 @@ int AccountManager::UserAge() const {
 
 bool AccountManager::IsUnderAge() const {
     int age = UserAge();
-    return age >= 0 && age < consent::AgeGatePolicy::RESTRICTED_AGE &&
-           GameConfigs::eCountryType != GameConfigs::TYPE_COUNTRY_INDEX::legal;
+    return age >= 0 && age < consent::AgeGatePolicy::RESTRICTED_AGE() &&
+           GameConfigs::eCountryType() != GameConfigs::TYPE_COUNTRY_INDEX::legal;
 }
 
 bool AccountManager::HasEmailCollected() const {

@@ -4,7 +4,7 @@
 
 namespace account {
 
-// The older cloud synchronisation of the app core (it reads GameManager::usingCompression).
+// The older cloud synchronisation of the app core (it reads GameManager::usingCompression()).
 class CloudSaveManager : public engine::Behaviour {};
 
 }  // namespace account

@@ -232,8 +232,8 @@ void BaseGameScene::CloseCurrentDialog(const std::string& data) {
     RemoveFromStack(*top);
     RevealNextDialog(*top);
 
-    if (DialogLoading* loading = app::GameManager::mLoadingDialog.get()) {
-        app::GameManager::mLoadingDialog.reset();
+    if (DialogLoading* loading = app::GameManager::mLoadingDialog().get()) {
+        app::GameManager::mLoadingDialog().reset();
         loading->FinishedLoading("");
     }
 }

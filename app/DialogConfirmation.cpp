@@ -29,7 +29,7 @@ void DialogConfirmation::OnButtonClicked() {
         action(confirmData);
     if (engine::Text* title = txtTitle.get())
         if (title->text() == MyClasses::MyLocalizationManager::LoadKey("_SIGN_IN_APPLE_ID"))
-            app::GameManager::dialogCheckingCallbackGameCenter.reset();
+            app::GameManager::dialogCheckingCallbackGameCenter().reset();
 }
 
 void DialogConfirmation::ActiveCloseButton(bool isActive) {

@@ -109,55 +109,55 @@ std::string GameConfigs::GetValue(const std::string& key, const nlohmann::json& 
 }
 
 void GameConfigs::LoadConfig() {
-    localNotificationData.assign(7, LocalNotificationData{});
+    localNotificationData().assign(7, LocalNotificationData{});
     nlohmann::json dict = nlohmann::json::parse(ConfigString::value, nullptr, false);
     if (dict.is_object()) {
-        gameKey = GetValue("gameKey", dict);
-        gameAlias = GetValue("gameAlias", dict);
-        gameName = GetValue("gameName", dict);
+        gameKey() = GetValue("gameKey", dict);
+        gameAlias() = GetValue("gameAlias", dict);
+        gameName() = GetValue("gameName", dict);
         try {
-            hiScoreAddress = MyUtilities::ConvertStringToArrayUInt(GetValue("hiscoreAddress", dict), ',');
+            hiScoreAddress() = MyUtilities::ConvertStringToArrayUInt(GetValue("hiscoreAddress", dict), ',');
         } catch (const std::exception& e) {
             OstrineDebug::LogError("OSR",
                                    std::string("[LoadConfig] - Cannot read hiscoreAddress: ") + e.what());
         }
-        engine::Log::info("hi score parsed with length: " + std::to_string(hiScoreAddress.size()));
-        isDecimal = GetValue("hiscoreDecimal", dict) == "1";
-        isShort = GetValue("hiscoreIsShort", dict) == "1";
-        romLanguages = MyClasses::MyUtilities::Split(GetValue("selectedRomLanguages", dict), ',');
-        romNames = MyClasses::MyUtilities::Split(GetValue("selectedRomName", dict), ',');
+        engine::Log::info("hi score parsed with length: " + std::to_string(hiScoreAddress().size()));
+        isDecimal() = GetValue("hiscoreDecimal", dict) == "1";
+        isShort() = GetValue("hiscoreIsShort", dict) == "1";
+        romLanguages() = MyClasses::MyUtilities::Split(GetValue("selectedRomLanguages", dict), ',');
+        romNames() = MyClasses::MyUtilities::Split(GetValue("selectedRomName", dict), ',');
         ChooseRomImage();
-        iOS_AppId = GetValue("iOS_AppId", dict);
-        android_AppId = GetValue("android_AppID", dict);
-        android_gameID = GetValue("Android_gameId", dict);
-        iOS_gameID = GetValue("iOS_gameId", dict);
-        iOS_leaderboardName = GetValue("iOS_LeaderboardName", dict);
-        xpromo_router = GetValue("XPromo_Router", dict);
+        iOS_AppId() = GetValue("iOS_AppId", dict);
+        android_AppId() = GetValue("android_AppID", dict);
+        android_gameID() = GetValue("Android_gameId", dict);
+        iOS_gameID() = GetValue("iOS_gameId", dict);
+        iOS_leaderboardName() = GetValue("iOS_LeaderboardName", dict);
+        xpromo_router() = GetValue("XPromo_Router", dict);
         ReadDynamicStartButton(dict);
         ReadLocalNotifications(dict);
         ReplaceEmoji();
-        facebookAppID = GetValue("FacebookAppID", dict);
-        facebookAppLinkURL = GetValue("FacebookAppLinkURL", dict);
-        facebookAppImageURL = GetValue("FacebookAppImageURL", dict);
-        GameCode = GetValue("GameCode", dict);
+        facebookAppID() = GetValue("FacebookAppID", dict);
+        facebookAppLinkURL() = GetValue("FacebookAppLinkURL", dict);
+        facebookAppImageURL() = GetValue("FacebookAppImageURL", dict);
+        GameCode() = GetValue("GameCode", dict);
         std::string port = GetValue("Port", dict);
         try {
-            Port = port.empty() ? 0 : static_cast<uint32_t>(MyUtilities::ParseInteger(port, 0, UINT32_MAX));
+            Port() = port.empty() ? 0 : static_cast<uint32_t>(MyUtilities::ParseInteger(port, 0, UINT32_MAX));
         } catch (const std::exception& e) {
             OstrineDebug::LogError("OSR", std::string("[LoadConfig] - Cannot read Port: ") + e.what());
-            Port = 0;
+            Port() = 0;
         }
     }
-    configLoaded = true;
-    GameClientVersion = internalGetClientVersion();
+    configLoaded() = true;
+    GameClientVersion() = internalGetClientVersion();
 }
 
 void GameConfigs::ChooseRomImage() {
     std::string code = "EN";
-    if (romLanguages.size() >= 2 && romNames.size() == romLanguages.size()) {
+    if (romLanguages().size() >= 2 && romNames().size() == romLanguages().size()) {
         std::string device = asciiLower(MyClasses::MyLocalizationManager::LanguageCode());
         bool found = false;
-        for (const auto& language : romLanguages)
+        for (const auto& language : romLanguages())
             if (asciiLower(language) == device) {
                 found = true;
                 break;
@@ -171,27 +171,27 @@ void GameConfigs::ChooseRomImage() {
                 code = stored;
             }
         }
-    } else if (romLanguages.size() == romNames.size()) {
+    } else if (romLanguages().size() == romNames().size()) {
         OstrineDebug::LogError("ROM", "romLaguages < 1, use default US ROM");
     } else {
         OstrineDebug::LogError("ROM", "CONFIG ERROR: LANGUAGES AND ROM NAMES INDICES DO NOT MATCH");
     }
-    selectedRomName = MyClasses::FormatText(selectedRomName, {code});
+    selectedRomName() = MyClasses::FormatText(selectedRomName(), {code});
 }
 
 void GameConfigs::ReadDynamicStartButton(const nlohmann::json& dict) {
     if (!dict.contains("dynamicStartButton"))
         return;
     try {
-        useDynamicStartButton = parseInt(GetValue("dynamicStartButton", dict)) > 0;
-        gameModeAddress = parseInt(GetValue("gameModeAddress", dict));
+        useDynamicStartButton() = parseInt(GetValue("dynamicStartButton", dict)) > 0;
+        gameModeAddress() = parseInt(GetValue("gameModeAddress", dict));
         for (const auto& part : MyClasses::MyUtilities::Split(GetValue("actionModeList", dict), ';'))
             if (!part.empty())
-                actionModeList.push_back(parseInt(part));
+                actionModeList().push_back(parseInt(part));
     } catch (const std::exception&) {
         OstrineDebug::LogError("OSR", "[LoadConfig] - Cannot config start button");
-        useDynamicStartButton = false;
-        actionModeList.clear();
+        useDynamicStartButton() = false;
+        actionModeList().clear();
     }
 }
 
@@ -220,7 +220,7 @@ void GameConfigs::ReadLocalNotifications(const nlohmann::json& dict) {
             record.title = productName;
             record.content =
                 MyClasses::MyLocalizationManager::LoadKey("_LOCAL_NOTIFICATION_" + std::to_string(n));
-            localNotificationData[static_cast<size_t>(n - 1)] = std::move(record);
+            localNotificationData()[static_cast<size_t>(n - 1)] = std::move(record);
         } catch (const std::exception& e) {
             OstrineDebug::LogError("OSR",
                                    "[LoadConfig] - Cannot read " + key + " \"" + value + "\": " + e.what());
@@ -229,9 +229,9 @@ void GameConfigs::ReadLocalNotifications(const nlohmann::json& dict) {
 }
 
 void GameConfigs::ReplaceEmoji() {
-    if (!removeEmoji)
+    if (!removeEmoji())
         return;
-    for (auto& record : localNotificationData) {
+    for (auto& record : localNotificationData()) {
         std::string cleaned;
         const std::string& text = record.content;
         for (size_t pos = 0, length = 0; pos < text.size(); pos += length)
@@ -290,51 +290,12 @@ int GameConfigs::FindKeyOccurence(const std::string& keyword, const nlohmann::js
     return count;
 }
 
+GameConfigs::Run& GameConfigs::run() {
+    return engine::World::current().runState<Run>();
+}
+
 void GameConfigs::ResetToInitialValues() {
-    configLoaded = false;
-    gameKey.clear();
-    gameAlias.clear();
-    gameName.clear();
-    hiScoreAddress = {0};
-    isDecimal = isShort = false;
-    useDynamicStartButton = false;
-    gameModeAddress = -1;
-    actionModeList.clear();
-    selectedRomName = "ROMs/R_{0}";
-    romNames.clear();
-    romLanguages.clear();
-    romAlias.clear();
-    coverRomWith.clear();
-    iOS_AppId.clear();
-    iOS_leaderboardName.clear();
-    iOS_gameID.clear();
-    facebookAppID.clear();
-    Port = 0;
-    android_AppId.clear();
-    android_gameID.clear();
-    facebookAppLinkURL.clear();
-    facebookAppImageURL.clear();
-    xpromo_router.clear();
-    GameCode.clear();
-    GameClientVersion = 0;
-    localNotificationData.clear();
-    scheduledNotifications.clear();
-    countProcessInit = 0;
-    isInitGameCompleted = false;
-    isInteractableStart = true;
-    nativeRender = 1.0f;
-    isSignInGG = false;
-    scaleFactor = 0;
-    marginRight = 0;
-    isLoadedCrossPromo = isLoadedLogo = isNotCompletedCrossPromo = false;
-    removeEmoji = true;
-    rewindDuration = 15;
-    idDefaultType = "legal";
-    idDefaultAge = 13;
-    USER_AGE_GATE = 0;
-    eCountryType = TYPE_COUNTRY_INDEX::rest;
-    isInCountryIndex = isDownloadedCountryIndex = isUpdateCountryIndexCompleted = false;
-    countryCode.clear();
+    run() = Run{};
 }
 
 }  // namespace app

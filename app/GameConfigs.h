@@ -11,55 +11,62 @@
 
 namespace app {
 
-// The process-wide configuration of the app: the per-game values read once from the compiled document
-// (ConfigString), flags and counters that the start-up scenes share, the preference-key names that several
-// parts use, and a few small functions. No instances; every member is shared. Main thread only.
+// The configuration of the app: the per-game values read once from the compiled document (ConfigString),
+// flags and counters that the start-up scenes share, the preference-key names that several parts use, and
+// a few small functions. No instances: the shared values are forwards to the current world's run state
+// (Run below), so every world starts with the values of a fresh start. Main thread only.
 class GameConfigs {
   public:
     // ---- Values of the configuration document (LoadConfig) ----
-    static inline bool configLoaded = false;
-    static inline std::string gameKey;
-    static inline std::string gameAlias;
-    static inline std::string gameName;
-    static inline std::vector<uint32_t> hiScoreAddress{0};
-    static inline bool isDecimal = false;
-    static inline bool isShort = false;
-    static inline bool useDynamicStartButton = false;
-    static inline int gameModeAddress = -1;
-    static inline std::vector<int> actionModeList;
-    static inline std::string selectedRomName = "ROMs/R_{0}";
-    static inline std::vector<std::string> romNames;
-    static inline std::vector<std::string> romLanguages;
-    static inline std::vector<std::string> romAlias;      // filled by nothing (see the game-choice scene)
-    static inline std::vector<std::string> coverRomWith;  // filled by nothing
-    static inline std::string iOS_AppId;
-    static inline std::string iOS_leaderboardName;
-    static inline std::string iOS_gameID;
-    static inline std::string facebookAppID;
-    static inline uint32_t Port = 0;
-    static inline std::string android_AppId;
-    static inline std::string android_gameID;
-    static inline std::string facebookAppLinkURL;
-    static inline std::string facebookAppImageURL;
-    static inline std::string xpromo_router;
-    static inline std::string GameCode;
-    static inline int GameClientVersion = 0;
-    static inline std::vector<LocalNotificationData> localNotificationData;  // 7 entries once loaded
-    static inline std::vector<ScheduledNotificationData> scheduledNotifications;
+    static bool& configLoaded() { return run().configLoaded; }
+    static std::string& gameKey() { return run().gameKey; }
+    static std::string& gameAlias() { return run().gameAlias; }
+    static std::string& gameName() { return run().gameName; }
+    static std::vector<uint32_t>& hiScoreAddress() { return run().hiScoreAddress; }
+    static bool& isDecimal() { return run().isDecimal; }
+    static bool& isShort() { return run().isShort; }
+    static bool& useDynamicStartButton() { return run().useDynamicStartButton; }
+    static int& gameModeAddress() { return run().gameModeAddress; }
+    static std::vector<int>& actionModeList() { return run().actionModeList; }
+    static std::string& selectedRomName() { return run().selectedRomName; }
+    static std::vector<std::string>& romNames() { return run().romNames; }
+    static std::vector<std::string>& romLanguages() { return run().romLanguages; }
+    static std::vector<std::string>& romAlias() {
+        return run().romAlias;
+    }  // filled by nothing (see the game-choice scene)
+    static std::vector<std::string>& coverRomWith() { return run().coverRomWith; }  // filled by nothing
+    static std::string& iOS_AppId() { return run().iOS_AppId; }
+    static std::string& iOS_leaderboardName() { return run().iOS_leaderboardName; }
+    static std::string& iOS_gameID() { return run().iOS_gameID; }
+    static std::string& facebookAppID() { return run().facebookAppID; }
+    static uint32_t& Port() { return run().Port; }
+    static std::string& android_AppId() { return run().android_AppId; }
+    static std::string& android_gameID() { return run().android_gameID; }
+    static std::string& facebookAppLinkURL() { return run().facebookAppLinkURL; }
+    static std::string& facebookAppImageURL() { return run().facebookAppImageURL; }
+    static std::string& xpromo_router() { return run().xpromo_router; }
+    static std::string& GameCode() { return run().GameCode; }
+    static int& GameClientVersion() { return run().GameClientVersion; }
+    static std::vector<LocalNotificationData>& localNotificationData() {
+        return run().localNotificationData;
+    }  // 7 entries once loaded
+    static std::vector<ScheduledNotificationData>& scheduledNotifications() {
+        return run().scheduledNotifications;
+    }
 
     // ---- Flags and counters shared at run time ----
-    static inline float countProcessInit = 0;
-    static inline bool isInitGameCompleted = false;
-    static inline bool isInteractableStart = true;
-    static inline float nativeRender = 1.0f;
-    static inline bool isSignInGG = false;
-    static inline float scaleFactor = 0;
-    static inline int marginRight = 0;
-    static inline bool isLoadedCrossPromo = false;
-    static inline bool isLoadedLogo = false;
-    static inline bool isNotCompletedCrossPromo = false;
-    static inline bool removeEmoji = true;
-    static inline int rewindDuration = 15;  // seconds
+    static float& countProcessInit() { return run().countProcessInit; }
+    static bool& isInitGameCompleted() { return run().isInitGameCompleted; }
+    static bool& isInteractableStart() { return run().isInteractableStart; }
+    static float& nativeRender() { return run().nativeRender; }
+    static bool& isSignInGG() { return run().isSignInGG; }
+    static float& scaleFactor() { return run().scaleFactor; }
+    static int& marginRight() { return run().marginRight; }
+    static bool& isLoadedCrossPromo() { return run().isLoadedCrossPromo; }
+    static bool& isLoadedLogo() { return run().isLoadedLogo; }
+    static bool& isNotCompletedCrossPromo() { return run().isNotCompletedCrossPromo; }
+    static bool& removeEmoji() { return run().removeEmoji; }
+    static int& rewindDuration() { return run().rewindDuration; }  // seconds
     static constexpr int numberRomInBundle = 1;
 
     // The app's private storage folder followed by "/Settings"; downloaded configuration lives there.
@@ -105,14 +112,14 @@ class GameConfigs {
 
     // ---- Consent part (its rules: the consent subsystem) ----
     enum class TYPE_COUNTRY_INDEX { consent = 0, coppa = 1, legal = 2, rest = 3 };
-    static inline std::string idDefaultType = "legal";
-    static inline int idDefaultAge = 13;
-    static inline int USER_AGE_GATE = 0;
-    static inline TYPE_COUNTRY_INDEX eCountryType = TYPE_COUNTRY_INDEX::rest;
-    static inline bool isInCountryIndex = false;
-    static inline bool isDownloadedCountryIndex = false;
-    static inline bool isUpdateCountryIndexCompleted = false;
-    static inline std::string countryCode;
+    static std::string& idDefaultType() { return run().idDefaultType; }
+    static int& idDefaultAge() { return run().idDefaultAge; }
+    static int& USER_AGE_GATE() { return run().USER_AGE_GATE; }
+    static TYPE_COUNTRY_INDEX& eCountryType() { return run().eCountryType; }
+    static bool& isInCountryIndex() { return run().isInCountryIndex; }
+    static bool& isDownloadedCountryIndex() { return run().isDownloadedCountryIndex; }
+    static bool& isUpdateCountryIndexCompleted() { return run().isUpdateCountryIndexCompleted; }
+    static std::string& countryCode() { return run().countryCode; }
     // Stored flags: true when the key holds 1; setting stores 1 or 0.
     static bool AgeChanged();  // "KEY_AGE_CONFIRMED", default 0
     static void SetAgeChanged(bool value);
@@ -158,6 +165,60 @@ class GameConfigs {
 
     // Every shared value back to its first-use value, as in a fresh process.
     static void ResetToInitialValues();
+
+    // The run state behind the shared values above: one per world, with the values of a fresh start.
+    struct Run {
+        bool configLoaded = false;
+        std::string gameKey{};
+        std::string gameAlias{};
+        std::string gameName{};
+        std::vector<uint32_t> hiScoreAddress{0};
+        bool isDecimal = false;
+        bool isShort = false;
+        bool useDynamicStartButton = false;
+        int gameModeAddress = -1;
+        std::vector<int> actionModeList{};
+        std::string selectedRomName = "ROMs/R_{0}";
+        std::vector<std::string> romNames{};
+        std::vector<std::string> romLanguages{};
+        std::vector<std::string> romAlias{};
+        std::vector<std::string> coverRomWith{};
+        std::string iOS_AppId{};
+        std::string iOS_leaderboardName{};
+        std::string iOS_gameID{};
+        std::string facebookAppID{};
+        uint32_t Port = 0;
+        std::string android_AppId{};
+        std::string android_gameID{};
+        std::string facebookAppLinkURL{};
+        std::string facebookAppImageURL{};
+        std::string xpromo_router{};
+        std::string GameCode{};
+        int GameClientVersion = 0;
+        std::vector<LocalNotificationData> localNotificationData{};
+        std::vector<ScheduledNotificationData> scheduledNotifications{};
+        float countProcessInit = 0;
+        bool isInitGameCompleted = false;
+        bool isInteractableStart = true;
+        float nativeRender = 1.0f;
+        bool isSignInGG = false;
+        float scaleFactor = 0;
+        int marginRight = 0;
+        bool isLoadedCrossPromo = false;
+        bool isLoadedLogo = false;
+        bool isNotCompletedCrossPromo = false;
+        bool removeEmoji = true;
+        int rewindDuration = 15;
+        std::string idDefaultType = "legal";
+        int idDefaultAge = 13;
+        int USER_AGE_GATE = 0;
+        TYPE_COUNTRY_INDEX eCountryType = TYPE_COUNTRY_INDEX::rest;
+        bool isInCountryIndex = false;
+        bool isDownloadedCountryIndex = false;
+        bool isUpdateCountryIndexCompleted = false;
+        std::string countryCode{};
+    };
+    static Run& run();
 
   private:
     static void ChooseRomImage();

@@ -53,7 +53,7 @@ int64_t versionPart(const std::string& part) {
 
 void GameManager::awake() {
     LoadSoundSetting();
-    if (!GameConfigs::configLoaded)
+    if (!GameConfigs::configLoaded())
         GameConfigs::LoadConfig();
     engine::dontDestroyOnLoad(object());
 }
@@ -418,13 +418,13 @@ void GameManager::CloseAllLoadingDialogs(const std::string& source) {
 }
 
 void GameManager::CreateEnableGameCenterDialog() {
-    if (auto* loading = mLoadingDialog.get()) {
+    if (auto* loading = mLoadingDialog().get()) {
         loading->FinishedLoading("");
-        mLoadingDialog.reset();
+        mLoadingDialog().reset();
     }
-    if (dialogCheckingCallbackGameCenter)
+    if (dialogCheckingCallbackGameCenter())
         return;
-    dialogCheckingCallbackGameCenter = CreateConfirmationDialog(
+    dialogCheckingCallbackGameCenter() = CreateConfirmationDialog(
         "", text("_SIGN_IN_APPLE_ID"), text("_NOT_ENABLE_GAMECENTER_ON_DEVICE_SETTINGS"), nullptr,
         engine::TextAnchor::UpperCenter);
 }
@@ -451,7 +451,7 @@ std::string GameManager::getIP() const {
 
 bool GameManager::checkUnderAgeNNotSignInGG() const {
     auto* accounts = world().container().tryResolve<IAccountState>();
-    return accounts && accounts->IsUnderAge() && !GameConfigs::isSignInGG;
+    return accounts && accounts->IsUnderAge() && !GameConfigs::isSignInGG();
 }
 
 }  // namespace app

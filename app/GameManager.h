@@ -7,6 +7,7 @@
 #include "engine/core/Container.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Signal.h"
+#include "engine/core/World.h"
 #include "engine/graphics/TextLayout.h"
 
 namespace engine {
@@ -56,10 +57,12 @@ class GameManager : public engine::Behaviour {
     // ---- Shared for the process ----
     // The app-wide loading dialog on show, if any: the sign-in, save, upload and news flows set it when they
     // open one and finish and clear it when their request ends.
-    static inline engine::Ref<DialogLoading> mLoadingDialog;
+    static engine::Ref<DialogLoading>& mLoadingDialog() { return run().mLoadingDialog; }
     // The other platform's game-service notice while it is on show.
-    static inline engine::Ref<DialogConfirmation> dialogCheckingCallbackGameCenter;
-    static inline bool usingCompression = true;
+    static engine::Ref<DialogConfirmation>& dialogCheckingCallbackGameCenter() {
+        return run().dialogCheckingCallbackGameCenter;
+    }
+    static bool& usingCompression() { return run().usingCompression; }
 
     // ---- Play mode and scene registrations ----
     PlayingMode ModePlay() const { return modePlay; }
@@ -177,6 +180,15 @@ class GameManager : public engine::Behaviour {
     engagement::FirebaseManager* firebaseManager = nullptr;
     engine::Ref<engine::Behaviour> firebaseHandle;
     engine::Signal<engine::Scene&, engine::LoadSceneMode>::Token sceneLoadedToken_ = 0;
+
+  public:
+    // The run state behind the shared values above: one per world, with the values of a fresh start.
+    struct Run {
+        engine::Ref<DialogLoading> mLoadingDialog{};
+        engine::Ref<DialogConfirmation> dialogCheckingCallbackGameCenter{};
+        bool usingCompression = true;
+    };
+    static Run& run() { return engine::World::current().runState<Run>(); }
 };
 
 }  // namespace app

@@ -18,7 +18,7 @@ void GetInfoNativeDevice::getNativeRender() {
 float GetInfoNativeDevice::getNativeDensity() {
     float dpi = engine::World::current().application().info().dpi;
     float density = dpi > 0 ? dpi / kBaselineDpi : 1.0f;
-    GameConfigs::nativeRender = density;
+    GameConfigs::nativeRender() = density;
     engine::Log::info("Get Native density" + MyClasses::FormatArg(density).text());
     return density;
 }

@@ -3,7 +3,7 @@
 namespace app {
 
 // Reads the display density of the device (pixels per inch over 160, the phone system's own measure) into
-// GameConfigs::nativeRender.
+// GameConfigs::nativeRender().
 class GetInfoNativeDevice {
   public:
     static void getNativeRender();

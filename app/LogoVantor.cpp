@@ -102,10 +102,10 @@ engine::Routine LogoVantor::NextFrameProcess() {
 }
 
 engine::Routine LogoVantor::LoadSplash() {
-    GameConfigs::countProcessInit = 1;
+    GameConfigs::countProcessInit() = 1;
     world().loadSceneAsync(kSplashScene, engine::LoadSceneMode::Additive);
     OstrineDebug::Log("OSR",
-                      "loaded Scene Splash==" + MyClasses::FormatArg(GameConfigs::countProcessInit).text());
+                      "loaded Scene Splash==" + MyClasses::FormatArg(GameConfigs::countProcessInit()).text());
     co_await engine::nextFrame();
 }
 
@@ -128,14 +128,14 @@ engine::Routine LogoVantor::Step() {
         co_await engine::nextFrame();
     }
     if (SecondsSinceStart() > kStartUpLimitSeconds) {
-        GameConfigs::isInitGameCompleted = true;
+        GameConfigs::isInitGameCompleted() = true;
         co_return;
     }
-    if (GameConfigs::countProcessInit > static_cast<float>(value_) && currentValue_ < 1) {
+    if (GameConfigs::countProcessInit() > static_cast<float>(value_) && currentValue_ < 1) {
         startRoutine(NextFrameProcess());
         co_return;
     }
-    GameConfigs::isInitGameCompleted = true;
+    GameConfigs::isInitGameCompleted() = true;
 }
 
 void LogoVantor::PlayMusic(std::shared_ptr<engine::AudioClip> clip) {

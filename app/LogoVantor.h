@@ -21,8 +21,8 @@ namespace app {
 
 // The first scene of the build: plays the maker's logo clip, then shows a progress bar of four steps
 // online (two offline) of about a second each while the splash scene loads beside it. The bar goes on
-// while the shared start-up counter (GameConfigs::countProcessInit) is ahead of the steps shown and the
-// bar is not full; when it stops, start-up is complete (GameConfigs::isInitGameCompleted), and at the
+// while the shared start-up counter (GameConfigs::countProcessInit()) is ahead of the steps shown and the
+// bar is not full; when it stops, start-up is complete (GameConfigs::isInitGameCompleted()), and at the
 // latest 40 seconds after the scene started.
 //
 // Its template gives it the parts by name; what it leaves out is made when it wakes: the video player on

@@ -5,6 +5,16 @@
 
 namespace app {
 
+// How app code reaches a manager, in order of preference:
+//  1. A manager of the app core: injected. The component takes it from the container in inject(), or
+//     resolves it where it is used (world().container().tryResolve<T>()); a manager of a higher layer is
+//     reached the same way through the interface it implements (AppServices.h), which the composition binds.
+//  2. A part of the component's own template: a Ref field that the template fills, or a child found by name.
+//  3. The static Instance() a Part names: a forward over the world's run state (RunInstance below, or a
+//     class's Run struct through World::runState). World::current() is used only inside such forwards.
+// Shared flags, counters and cached values likewise live in the world's run state, never in static
+// members, so that every world (each test's among them) starts fresh.
+//
 // The one published instance of T in the current world: what a manager's static Instance() forwards to.
 // It lives in the world's run state, so a new world starts with none, and it reads as absent once the
 // instance is destroyed.

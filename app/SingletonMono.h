@@ -21,7 +21,7 @@ template <class T>
 class SingletonMono : public engine::Behaviour {
   public:
     static T* Instance() {
-        if (applicationIsQuitting) {
+        if (applicationIsQuitting()) {
             OstrineDebug::LogWarning(
                 "[Singleton] Instance '" + typeName() +
                     "' already destroyed on application quit. Won't create again - returning null.",
@@ -29,43 +29,42 @@ class SingletonMono : public engine::Behaviour {
             return nullptr;
         }
         std::lock_guard lock(_lock);
-        if (!_instance) {
+        if (!run().instance) {
             auto& world = engine::World::current();
             auto found = world.findObjectsOfType<T>(true);
             if (!found.empty()) {
-                _instance = found.front();
+                run().instance = found.front();
                 if (found.size() > 1) {
                     OstrineDebug::LogError(
                         "[Singleton] Something went really wrong  - there should never be more than 1 "
                         "singleton! "
                         "Reopening the scene might fix it.");
-                    return _instance.get();
+                    return run().instance.get();
                 }
                 OstrineDebug::Log("[Singleton] Using instance already created: " +
-                                  _instance->object().name());
+                                  run().instance->object().name());
             } else {
                 auto& holder = engine::SceneObject::create("[Singleton] " + typeName());
-                _instance = &holder.addComponent<T>();
+                run().instance = &holder.addComponent<T>();
                 engine::dontDestroyOnLoad(holder);
                 OstrineDebug::Log("[Singleton] An instance of " + typeName() +
                                   " is needed in the scene, so '" + holder.name() +
                                   "' was created with DontDestroyOnLoad.");
             }
         }
-        return _instance.get();
+        return run().instance.get();
     }
 
     void awake() override { engine::dontDestroyOnLoad(object()); }
-    void onDestroy() override { applicationIsQuitting = true; }
+    void onDestroy() override { applicationIsQuitting() = true; }
 
     // As at the start of a run.
     static void ResetForNewRun() {
         std::lock_guard lock(_lock);
-        _instance.reset();
-        applicationIsQuitting = false;
+        run() = Run{};
     }
 
-    static inline bool applicationIsQuitting = false;
+    static bool& applicationIsQuitting() { return run().applicationIsQuitting; }
 
   private:
     static std::string typeName() {
@@ -77,7 +76,13 @@ class SingletonMono : public engine::Behaviour {
         return colon == std::string::npos ? full : full.substr(colon + 2);
     }
 
-    static inline engine::Ref<T> _instance;
+    // One instance and quitting flag per world.
+    struct Run {
+        engine::Ref<T> instance;
+        bool applicationIsQuitting = false;
+    };
+    static Run& run() { return engine::World::current().runState<Run>(); }
+
     static inline std::mutex _lock;
 };
 

@@ -22,7 +22,7 @@ engine::Color32 toColor32(engine::Color c) {
 }  // namespace
 
 bool Transition::IsRunning() {
-    return static_cast<bool>(m_canvas);
+    return static_cast<bool>(m_canvas());
 }
 
 bool Transition::LoadLevel(const std::string& level, float duration, engine::Color color,
@@ -35,7 +35,7 @@ bool Transition::LoadLevel(const std::string& level, float duration, engine::Col
     auto& transition = object.addComponent<Transition>();
     transition.audioController = audioController;
     transition.startRoutine("Fade", transition.Fade(level, duration, color));
-    object.setParent(m_canvas.get());
+    object.setParent(m_canvas().get());
     object.setAsLastSibling();
     return true;
 }
@@ -48,7 +48,7 @@ void Transition::awake() {
     canvas.renderMode = engine::RenderMode::ScreenSpaceOverlay;
     canvas.sortingOrder = kSortingOrder;
     engine::dontDestroyOnLoad(canvasObject);
-    m_canvas = &canvasObject;
+    m_canvas() = &canvasObject;
 }
 
 engine::Image* Transition::OverlayImage() const {
@@ -67,7 +67,7 @@ engine::Image& Transition::CreateOverlay(engine::Color color) {
     image.raycastTarget = true;
     image.setAlpha(0);
     overlay.localScale = engine::Vector3::one();
-    auto* canvasObject = m_canvas.get();
+    auto* canvasObject = m_canvas().get();
     if (canvasObject) {
         engine::RectTransform::of(overlay).sizeDelta = engine::RectTransform::of(*canvasObject).size();
         overlay.setParent(canvasObject);
@@ -100,7 +100,7 @@ engine::Routine Transition::Fade(std::string level, float duration, engine::Colo
         i->setAlpha(0);
     co_await engine::endOfFrame();
 
-    if (auto* canvas = m_canvas.get())
+    if (auto* canvas = m_canvas().get())
         engine::destroy(*canvas);
 }
 

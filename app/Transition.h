@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/World.h"
 
 namespace engine {
 class Image;
@@ -33,7 +34,7 @@ class Transition : public engine::Behaviour {
                           IAudioController* audioController);
     static bool IsRunning();
     // The transition canvas while a change runs.
-    static engine::SceneObject* Canvas() { return m_canvas.get(); }
+    static engine::SceneObject* Canvas() { return m_canvas().get(); }
 
     IAudioController* audioController = nullptr;
 
@@ -45,8 +46,15 @@ class Transition : public engine::Behaviour {
     engine::Routine Fade(std::string level, float duration, engine::Color color);
     engine::Image& CreateOverlay(engine::Color color);
 
-    static inline engine::Ref<engine::SceneObject> m_canvas;
+    static engine::Ref<engine::SceneObject>& m_canvas() { return run().m_canvas; }
     engine::Ref<engine::SceneObject> m_overlay;
+
+  public:
+    // The run state behind the shared values above: one per world, with the values of a fresh start.
+    struct Run {
+        engine::Ref<engine::SceneObject> m_canvas{};
+    };
+    static Run& run() { return engine::World::current().runState<Run>(); }
 };
 
 }  // namespace app

@@ -74,7 +74,7 @@ engine::Routine OstrineSDK::LegalReference() {
     const auto& result = pending->result;
     if (!result.ok) {
         app::OstrineDebug::LogError("API", "legal index: " + result.error);
-        GameConfigs::countProcessInit += 1;
+        GameConfigs::countProcessInit() += 1;
         fire(onLegalReferenceDownloaded);
         co_return;
     }
@@ -86,7 +86,7 @@ engine::Routine OstrineSDK::LegalReference() {
     } catch (const std::exception& e) {
         app::OstrineDebug::LogError("API", "legal index not applied: " + std::string(e.what()));
     }
-    GameConfigs::countProcessInit += 1;
+    GameConfigs::countProcessInit() += 1;
     fire(onLegalReferenceDownloaded);
 }
 
@@ -97,8 +97,8 @@ engine::Routine OstrineSDK::CountryRegulationIndex() {
     const auto& result = pending->result;
     if (!result.ok) {
         app::OstrineDebug::LogError("API", "country index: " + result.error);
-        GameConfigs::countProcessInit += 1;
-        GameConfigs::isDownloadedCountryIndex = true;
+        GameConfigs::countProcessInit() += 1;
+        GameConfigs::isDownloadedCountryIndex() = true;
         fire(onCountryRegulationIndexDownloaded);
         co_return;
     }
@@ -110,8 +110,8 @@ engine::Routine OstrineSDK::CountryRegulationIndex() {
     } catch (const std::exception& e) {
         app::OstrineDebug::LogError("API", "country index not applied: " + std::string(e.what()));
     }
-    GameConfigs::isDownloadedCountryIndex = true;
-    GameConfigs::countProcessInit += 1;
+    GameConfigs::isDownloadedCountryIndex() = true;
+    GameConfigs::countProcessInit() += 1;
     fire(onCountryRegulationIndexDownloaded);
 }
 

@@ -22,7 +22,7 @@ namespace app {
 namespace {
 
 bool countryIndexReady() {
-    return GameConfigs::isUpdateCountryIndexCompleted && GameConfigs::isDownloadedCountryIndex;
+    return GameConfigs::isUpdateCountryIndexCompleted() && GameConfigs::isDownloadedCountryIndex();
 }
 
 std::string flag(bool value) {
@@ -70,9 +70,9 @@ void SplashScene::start() {
                 s->CheckForCountryRegulationUpdate();
         },
         kCountryCheckDelay);
-    GameConfigs::countProcessInit += 1;
+    GameConfigs::countProcessInit() += 1;
     OstrineDebug::Log("OSR",
-                      "loaded Splash Start==" + MyClasses::FormatArg(GameConfigs::countProcessInit).text());
+                      "loaded Splash Start==" + MyClasses::FormatArg(GameConfigs::countProcessInit()).text());
     startRoutine("DataRoutine", DataRoutine());
 }
 
@@ -89,11 +89,11 @@ engine::Routine SplashScene::WaitForCountryIndex() {
 engine::Routine SplashScene::DataRoutine() {
     if (IsConnect()) {
         OstrineDebug::LogError("OSR", "continue to mainmenu" +
-                                          flag(GameConfigs::isUpdateCountryIndexCompleted) +
-                                          "::" + flag(GameConfigs::isDownloadedCountryIndex));
+                                          flag(GameConfigs::isUpdateCountryIndexCompleted()) +
+                                          "::" + flag(GameConfigs::isDownloadedCountryIndex()));
         co_await WaitForCountryIndex();
     }
-    co_await engine::waitUntil([] { return GameConfigs::isInitGameCompleted; });
+    co_await engine::waitUntil([] { return GameConfigs::isInitGameCompleted(); });
     OstrineDebug::Log("OSR", "continue to mainmenu");
     ContinueToMainMenu("");
 }
@@ -115,7 +115,7 @@ engine::Routine SplashScene::EnableRoutine() {
 
 void SplashScene::ContinueToMainMenu(const std::string& /*data*/) {
     showNewScene(NextSceneName(GameConfigs::LegalReferenceUpdated(), GameConfigs::ConsentAccepted(),
-                               GameConfigs::AgeChanged(), GameConfigs::eCountryType));
+                               GameConfigs::AgeChanged(), GameConfigs::eCountryType()));
 }
 
 void SplashScene::showNewScene(const std::string& scene) {

@@ -1,27 +1,37 @@
 #pragma once
 
+#include "engine/core/World.h"
+
 namespace consent {
 
-// The age limits of the consent flow. Only RESTRICTED_AGE changes at run time: each application of the
-// country index puts the country's age limit there.
+// The age limits of the consent flow, one set per world. Only RESTRICTED_AGE changes at run time: each
+// application of the country index puts the country's age limit there.
 class AgeGatePolicy {
   public:
-    static inline int REQUIRED_AGE = 4;
-    static inline int MAX_AGE = 200;
-    static inline int RESTRICTED_AGE = 13;
-    static inline int ADS_AGE = 13;
-    static inline int PUSHNOTIFICATIONS_AGE = 13;
-    static inline int SOCIALNETWORKS_AGE = 13;
-    static inline int STANDARD_AGE = 13;
-    static inline int EMAIL_COLLECTION_AGE = 13;
+    static int& REQUIRED_AGE() { return run().REQUIRED_AGE; }
+    static int& MAX_AGE() { return run().MAX_AGE; }
+    static int& RESTRICTED_AGE() { return run().RESTRICTED_AGE; }
+    static int& ADS_AGE() { return run().ADS_AGE; }
+    static int& PUSHNOTIFICATIONS_AGE() { return run().PUSHNOTIFICATIONS_AGE; }
+    static int& SOCIALNETWORKS_AGE() { return run().SOCIALNETWORKS_AGE; }
+    static int& STANDARD_AGE() { return run().STANDARD_AGE; }
+    static int& EMAIL_COLLECTION_AGE() { return run().EMAIL_COLLECTION_AGE; }
 
     // The limits as at the start of a run.
-    static void ResetToInitialValues() {
-        REQUIRED_AGE = 4;
-        MAX_AGE = 200;
-        RESTRICTED_AGE = ADS_AGE = PUSHNOTIFICATIONS_AGE = SOCIALNETWORKS_AGE = STANDARD_AGE =
-            EMAIL_COLLECTION_AGE = 13;
-    }
+    static void ResetToInitialValues() { run() = Run{}; }
+
+    // The run state behind the limits above: one per world, with the values of a fresh start.
+    struct Run {
+        int REQUIRED_AGE = 4;
+        int MAX_AGE = 200;
+        int RESTRICTED_AGE = 13;
+        int ADS_AGE = 13;
+        int PUSHNOTIFICATIONS_AGE = 13;
+        int SOCIALNETWORKS_AGE = 13;
+        int STANDARD_AGE = 13;
+        int EMAIL_COLLECTION_AGE = 13;
+    };
+    static Run& run() { return engine::World::current().runState<Run>(); }
 };
 
 }  // namespace consent

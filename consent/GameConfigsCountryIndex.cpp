@@ -80,32 +80,32 @@ void applyCountryRows() {
     if (!index.is_object() || !index.contains("countries") || !index["countries"].is_array())
         throw std::runtime_error("country index without \"countries\"");
 
-    GameConfigs::countryCode = lower(CountryDetectorAndroid::GetCountryCode());
-    GameConfigs::isInCountryIndex = false;
+    GameConfigs::countryCode() = lower(CountryDetectorAndroid::GetCountryCode());
+    GameConfigs::isInCountryIndex() = false;
     for (const auto& row : index["countries"]) {
         std::string id = lower(member(row, "id"));
         std::string type = member(row, "type");
         int age = consent::IndexNumber(row, "age");
         if (id == "default") {
-            GameConfigs::idDefaultType = type;
-            GameConfigs::idDefaultAge = age;
+            GameConfigs::idDefaultType() = type;
+            GameConfigs::idDefaultAge() = age;
         }
-        if (id == GameConfigs::countryCode) {
-            GameConfigs::USER_AGE_GATE = age;
-            GameConfigs::eCountryType = classOf(type, GameConfigs::eCountryType);
-            GameConfigs::isInCountryIndex = true;
+        if (id == GameConfigs::countryCode()) {
+            GameConfigs::USER_AGE_GATE() = age;
+            GameConfigs::eCountryType() = classOf(type, GameConfigs::eCountryType());
+            GameConfigs::isInCountryIndex() = true;
         }
     }
-    if (!GameConfigs::isInCountryIndex) {
-        GameConfigs::USER_AGE_GATE = GameConfigs::idDefaultAge;
-        GameConfigs::eCountryType = classOf(GameConfigs::idDefaultType, GameConfigs::eCountryType);
+    if (!GameConfigs::isInCountryIndex()) {
+        GameConfigs::USER_AGE_GATE() = GameConfigs::idDefaultAge();
+        GameConfigs::eCountryType() = classOf(GameConfigs::idDefaultType(), GameConfigs::eCountryType());
     }
 }
 
 void compareWithSavedCountry() {
-    if (GameConfigs::eCountryType != GameConfigs::SavedCountryType()) {
+    if (GameConfigs::eCountryType() != GameConfigs::SavedCountryType()) {
         std::string saved = GameConfigs::SavedCountryCode();
-        if (!saved.empty() && GameConfigs::countryCode != saved) {
+        if (!saved.empty() && GameConfigs::countryCode() != saved) {
             GameConfigs::SetLegalReferenceUpdated(true);
             GameConfigs::SetCountryRefenrenceUpdated(true);
             GameConfigs::SetConsentAccepted(false);
@@ -148,8 +148,8 @@ void GameConfigs::UpdateCountryIndex() {
     applyLegalVersions();
     applyCountryRows();
     compareWithSavedCountry();
-    isUpdateCountryIndexCompleted = true;
-    consent::AgeGatePolicy::RESTRICTED_AGE = USER_AGE_GATE;
+    isUpdateCountryIndexCompleted() = true;
+    consent::AgeGatePolicy::RESTRICTED_AGE() = USER_AGE_GATE();
 }
 
 }  // namespace app
@@ -171,7 +171,7 @@ bool ApplyCountryIndexAtStart() {
         app::OstrineDebug::LogError("OSR", "shipped country index not applied: " + std::string(e.what()));
     }
     shippedOnly = false;
-    return GameConfigs::isUpdateCountryIndexCompleted;
+    return GameConfigs::isUpdateCountryIndexCompleted();
 }
 
 }  // namespace consent

@@ -37,7 +37,7 @@ bool PromptRules::ShouldShowSubscribeDialog(const app::GameManager& manager) con
         return false;
     auto* network = app::NetworkManager::Instance();
     return AppOpenCount() > 2 && !accounts->HasEmailCollected() && network && network->IsConnect() &&
-           accounts->UserAge() < consent::AgeGatePolicy::EMAIL_COLLECTION_AGE &&
+           accounts->UserAge() < consent::AgeGatePolicy::EMAIL_COLLECTION_AGE() &&
            manager.DialogSubscribeShownCount() < 3;
 }
 

@@ -41,12 +41,12 @@ std::shared_ptr<T> load(std::map<std::string, std::shared_ptr<T>>& cache, const 
 }  // namespace
 
 std::shared_ptr<engine::Material> MyAssetManager::LoadMaterial(const std::string& name, bool isCache) {
-    return load(mDictMaterial, name, isCache, FOLDER_MATERIALS, "LoadMaterial",
+    return load(mDictMaterial(), name, isCache, FOLDER_MATERIALS, "LoadMaterial",
                 [&](const std::string& path) { return readMaterial(name, path); });
 }
 
 std::shared_ptr<engine::Sprite> MyAssetManager::LoadSprite(const std::string& name, bool isCache) {
-    return load(mDictSprite, name, isCache, FOLDER_SPRITES, "LoadSprite", [](const std::string& path) {
+    return load(mDictSprite(), name, isCache, FOLDER_SPRITES, "LoadSprite", [](const std::string& path) {
         auto sprite = engine::Assets::sprite(engine::World::current(), path);
         if (sprite)
             sprite->setName(sprite->texture()->name());
@@ -55,8 +55,8 @@ std::shared_ptr<engine::Sprite> MyAssetManager::LoadSprite(const std::string& na
 }
 
 void MyAssetManager::ClearCache() {
-    mDictMaterial.clear();
-    mDictSprite.clear();
+    mDictMaterial().clear();
+    mDictSprite().clear();
 }
 
 }  // namespace MyClasses

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/World.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Sprite.h"
 
@@ -27,8 +28,18 @@ class MyAssetManager {
     static void ClearCache();
 
   private:
-    static inline std::map<std::string, std::shared_ptr<engine::Material>> mDictMaterial;
-    static inline std::map<std::string, std::shared_ptr<engine::Sprite>> mDictSprite;
+    static std::map<std::string, std::shared_ptr<engine::Material>>& mDictMaterial() {
+        return run().mDictMaterial;
+    }
+    static std::map<std::string, std::shared_ptr<engine::Sprite>>& mDictSprite() { return run().mDictSprite; }
+
+  public:
+    // The run state behind the shared values above: one per world, with the values of a fresh start.
+    struct Run {
+        std::map<std::string, std::shared_ptr<engine::Material>> mDictMaterial{};
+        std::map<std::string, std::shared_ptr<engine::Sprite>> mDictSprite{};
+    };
+    static Run& run() { return engine::World::current().runState<Run>(); }
 };
 
 }  // namespace MyClasses

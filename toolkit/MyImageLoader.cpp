@@ -21,7 +21,7 @@ std::string lastPart(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<engine::Texture2D> MyImageLoader::GetTextureFromCache(const std::string& path) {
-    for (auto& entry : m_TextureList)
+    for (auto& entry : m_TextureList())
         if (entry.path == path) {
             ++entry.refCount;
             return entry.texture;
@@ -38,19 +38,19 @@ std::shared_ptr<engine::Texture2D> MyImageLoader::GetTextureFromCache(const std:
     }
     texture->wrapMode = engine::WrapMode::Clamp;
     texture->setName(lastPart(path));
-    m_TextureList.push_back({texture, path, 1});
+    m_TextureList().push_back({texture, path, 1});
     return texture;
 }
 
 std::shared_ptr<engine::Texture2D> MyImageLoader::RemoveTextureReturningGone(const std::string& path) {
-    auto it = std::find_if(m_TextureList.begin(), m_TextureList.end(),
+    auto it = std::find_if(m_TextureList().begin(), m_TextureList().end(),
                            [&](const auto& e) { return e.path == path; });
-    if (it == m_TextureList.end())
+    if (it == m_TextureList().end())
         return nullptr;
     if (--it->refCount > 0)
         return nullptr;
     auto gone = std::move(it->texture);
-    m_TextureList.erase(it);
+    m_TextureList().erase(it);
     return gone;
 }
 
@@ -59,7 +59,7 @@ void MyImageLoader::RemoveTexture(const std::string& path) {
 }
 
 int MyImageLoader::RefCount(const std::string& path) {
-    for (const auto& entry : m_TextureList)
+    for (const auto& entry : m_TextureList())
         if (entry.path == path)
             return entry.refCount;
     return 0;

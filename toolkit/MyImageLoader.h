@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/ui/Image.h"
@@ -31,7 +32,7 @@ class MyImageLoader : public engine::Behaviour {
     engine::Ref<engine::Image> image;
     engine::Ref<engine::SpriteRenderer> spriteRenderer;
 
-    static inline std::vector<ExternalTexture> m_TextureList;
+    static std::vector<ExternalTexture>& m_TextureList() { return run().m_TextureList; }
 
     bool IsLoaded() const { return m_Loaded; }
     const std::string& LoadedPath() const { return loadedPath_; }
@@ -67,6 +68,13 @@ class MyImageLoader : public engine::Behaviour {
 
     bool m_Loaded = false;
     std::string loadedPath_;
+
+  public:
+    // The run state behind the shared values above: one per world, with the values of a fresh start.
+    struct Run {
+        std::vector<ExternalTexture> m_TextureList{};
+    };
+    static Run& run() { return engine::World::current().runState<Run>(); }
 };
 
 }  // namespace MyClasses

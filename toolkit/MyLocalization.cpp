@@ -31,19 +31,19 @@ void MyLocalization::Localize() {
 }
 
 void MyLocalizationManager::Register(MyLocalization& widget) {
-    mListLocalization.emplace_back(widget);
+    mListLocalization().emplace_back(widget);
 }
 
 void MyLocalizationManager::Unregister(MyLocalization& widget) {
-    std::erase_if(mListLocalization,
+    std::erase_if(mListLocalization(),
                   [&](const engine::Ref<MyLocalization>& r) { return r.get() == &widget; });
 }
 
 void MyLocalizationManager::Refresh() {
-    for (size_t i = mListLocalization.size(); i-- > 0;) {
-        MyLocalization* widget = mListLocalization[i].get();
+    for (size_t i = mListLocalization().size(); i-- > 0;) {
+        MyLocalization* widget = mListLocalization()[i].get();
         if (!widget) {
-            mListLocalization.erase(mListLocalization.begin() + static_cast<std::ptrdiff_t>(i));
+            mListLocalization().erase(mListLocalization().begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         if (widget->object().activeInHierarchy())

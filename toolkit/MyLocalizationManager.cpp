@@ -49,18 +49,18 @@ std::pair<ELanguage, std::string> MyLocalizationManager::LanguageForSystemLangua
 void MyLocalizationManager::_LoadLanguageAutomatically() {
     auto [language, code] =
         LanguageForSystemLanguage(engine::World::current().application().info().systemLanguage);
-    mLanguageCode = code;
-    LoadLanguage(language, FORMAT);
+    mLanguageCode() = code;
+    LoadLanguage(language, FORMAT());
 }
 
 void MyLocalizationManager::EnsureLanguage() {
-    if (mLanguageType == ELanguage::NONE)
+    if (mLanguageType() == ELanguage::NONE)
         _LoadLanguageAutomatically();
 }
 
 void MyLocalizationManager::LoadLanguage(ELanguage language, EFormat) {
     app::OstrineDebug::Log("OSR", "LOAD LANGUAGE");
-    if (!mLanguageKeysLoaded) {
+    if (!mLanguageKeysLoaded()) {
         auto text = engine::World::current().resources().loadText(kTablePath);
         if (!text) {
             app::OstrineDebug::LogError(
@@ -70,16 +70,16 @@ void MyLocalizationManager::LoadLanguage(ELanguage language, EFormat) {
             std::string_view body = *text;
             if (body.substr(0, 3) == "\xEF\xBB\xBF")
                 body.remove_prefix(3);
-            mDictionaryCSV = MyCSV::DeserializeByRowAndRowName(body, false, ',', '"', "\\n");
-            mLanguageKeys =
-                mDictionaryCSV.empty() ? std::vector<std::string>() : mDictionaryCSV.front().second;
-            mLanguageKeysLoaded = true;
+            mDictionaryCSV() = MyCSV::DeserializeByRowAndRowName(body, false, ',', '"', "\\n");
+            mLanguageKeys() =
+                mDictionaryCSV().empty() ? std::vector<std::string>() : mDictionaryCSV().front().second;
+            mLanguageKeysLoaded() = true;
         }
     }
     std::string_view name = LanguageName(language);
-    for (size_t i = 0; i < mLanguageKeys.size(); ++i) {
-        if (mLanguageKeys[i] == name) {
-            mLanguageIndex = static_cast<int>(i);
+    for (size_t i = 0; i < mLanguageKeys().size(); ++i) {
+        if (mLanguageKeys()[i] == name) {
+            mLanguageIndex() = static_cast<int>(i);
             break;
         }
     }
@@ -88,20 +88,20 @@ void MyLocalizationManager::LoadLanguage(ELanguage language, EFormat) {
 
 MyLocalizationManager::ELanguage MyLocalizationManager::Language() {
     EnsureLanguage();
-    return mLanguageType;
+    return mLanguageType();
 }
 
 void MyLocalizationManager::SetLanguage(ELanguage language) {
-    mLanguageType = language;
+    mLanguageType() = language;
     auto& prefs = engine::World::current().prefs();
     prefs.setInt("Localization", static_cast<int>(language));
     prefs.save();
 }
 
 const std::string& MyLocalizationManager::LanguageCode() {
-    if (!mLanguageCode)
+    if (!mLanguageCode())
         _LoadLanguageAutomatically();
-    return *mLanguageCode;
+    return *mLanguageCode();
 }
 
 std::string MyLocalizationManager::CountryCode() {
@@ -112,15 +112,15 @@ std::string MyLocalizationManager::CountryCode() {
 
 std::string MyLocalizationManager::LoadKey(const std::string& key) {
     EnsureLanguage();
-    const auto* row = mDictionaryCSV.find(key);
-    if (!row || mLanguageIndex < 0 || static_cast<size_t>(mLanguageIndex) >= row->size())
+    const auto* row = mDictionaryCSV().find(key);
+    if (!row || mLanguageIndex() < 0 || static_cast<size_t>(mLanguageIndex()) >= row->size())
         return key;
-    return (*row)[static_cast<size_t>(mLanguageIndex)];
+    return (*row)[static_cast<size_t>(mLanguageIndex())];
 }
 
 bool MyLocalizationManager::CheckKey(const std::string& key) {
     EnsureLanguage();
-    return mDictionaryCSV.contains(key);
+    return mDictionaryCSV().contains(key);
 }
 
 std::string MyLocalizationManager::GetCredits() {
@@ -169,15 +169,7 @@ std::string MyLocalizationManager::LocalizeKeys(const std::string& input, const 
 }
 
 void MyLocalizationManager::Reset() {
-    FORMAT = EFormat::CSV;
-    MODE = EMode::AUTO_DETECTION;
-    mLanguageType = ELanguage::NONE;
-    mLanguageKeysLoaded = false;
-    mLanguageKeys.clear();
-    mLanguageIndex = 0;
-    mLanguageCode.reset();
-    mDictionaryCSV = {};
-    mListLocalization.clear();
+    run() = Run{};
 }
 
 }  // namespace MyClasses

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 #include "toolkit/MyCSV.h"
 
 namespace MyClasses {
@@ -46,8 +47,8 @@ class MyLocalizationManager {
     // The credit line that belongs to the pixel-perfect scaler; shown only while that display is on.
     static constexpr const char* kPixelPerfectCreditLine = "\nIlsa Marwood";
 
-    static inline EFormat FORMAT = EFormat::CSV;
-    static inline EMode MODE = EMode::AUTO_DETECTION;
+    static EFormat& FORMAT() { return run().FORMAT; }
+    static EMode& MODE() { return run().MODE; }
 
     static std::string LoadKey(const std::string& key);
     static bool CheckKey(const std::string& key);
@@ -56,7 +57,7 @@ class MyLocalizationManager {
     // "en", "fr", "de", "it", "es", "pt" or "ru".
     static const std::string& LanguageCode();
     static std::string CountryCode();
-    static int LanguageIndex() { return mLanguageIndex; }
+    static int LanguageIndex() { return mLanguageIndex(); }
     // Loads the table if needed and switches to the language (fm is ignored: FORMAT decides).
     static void LoadLanguage(ELanguage language, EFormat fm);
     // The credits text; one credit line is left out while the pixel-perfect display is off.
@@ -73,7 +74,7 @@ class MyLocalizationManager {
     static std::string_view LanguageName(ELanguage language);
     // The language and code chosen for a system language name ("French", "Dutch", ...).
     static std::pair<ELanguage, std::string> LanguageForSystemLanguage(std::string_view systemLanguage);
-    static const std::vector<std::string>& LanguageKeys() { return mLanguageKeys; }
+    static const std::vector<std::string>& LanguageKeys() { return mLanguageKeys(); }
 
     // Forgets the language, the table and the widgets, as at the start of a run.
     static void Reset();
@@ -82,13 +83,28 @@ class MyLocalizationManager {
     static void _LoadLanguageAutomatically();
     static void EnsureLanguage();
 
-    static inline ELanguage mLanguageType = ELanguage::NONE;
-    static inline bool mLanguageKeysLoaded = false;
-    static inline std::vector<std::string> mLanguageKeys;
-    static inline int mLanguageIndex = 0;
-    static inline std::optional<std::string> mLanguageCode;
-    static inline MyCSV::RowMap mDictionaryCSV;
-    static inline std::vector<engine::Ref<MyLocalization>> mListLocalization;
+    static ELanguage& mLanguageType() { return run().mLanguageType; }
+    static bool& mLanguageKeysLoaded() { return run().mLanguageKeysLoaded; }
+    static std::vector<std::string>& mLanguageKeys() { return run().mLanguageKeys; }
+    static int& mLanguageIndex() { return run().mLanguageIndex; }
+    static std::optional<std::string>& mLanguageCode() { return run().mLanguageCode; }
+    static MyCSV::RowMap& mDictionaryCSV() { return run().mDictionaryCSV; }
+    static std::vector<engine::Ref<MyLocalization>>& mListLocalization() { return run().mListLocalization; }
+
+  public:
+    // The run state behind the shared values above: one per world, with the values of a fresh start.
+    struct Run {
+        EFormat FORMAT = EFormat::CSV;
+        EMode MODE = EMode::AUTO_DETECTION;
+        ELanguage mLanguageType = ELanguage::NONE;
+        bool mLanguageKeysLoaded = false;
+        std::vector<std::string> mLanguageKeys{};
+        int mLanguageIndex = 0;
+        std::optional<std::string> mLanguageCode{};
+        MyCSV::RowMap mDictionaryCSV{};
+        std::vector<engine::Ref<MyLocalization>> mListLocalization{};
+    };
+    static Run& run() { return engine::World::current().runState<Run>(); }
 };
 
 }  // namespace MyClasses

@@ -16,12 +16,12 @@ void AdsManager::inject(engine::Container& container) {
 void AdsManager::InitAndPreload() {
     if (inited_)
         return;
-    if (app::GameConfigs::isInCountryIndex) {
+    if (app::GameConfigs::isInCountryIndex()) {
         auto* accounts = accounts_.get();
         consentGiven_ = !(accounts && accounts->IsUnderAge());
         consentPassed_ = true;
     }
-    networkGameId_ = app::GameConfigs::android_gameID;
+    networkGameId_ = app::GameConfigs::android_gameID();
     inited_ = true;
     app::OstrineDebug::Log("ADS", "ads started with " + networkGameId_);
     if (auto* analytics = analytics_.get())

@@ -47,7 +47,7 @@ engine::Routine WebviewManager::LegalFeed() {
     } else {
         app::OstrineDebug::LogError("WEBVIEW", "legal feed failed: " + result.error);
     }
-    app::GameConfigs::countProcessInit += 1;
+    app::GameConfigs::countProcessInit() += 1;
 }
 
 }  // namespace engagement

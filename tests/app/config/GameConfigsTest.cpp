@@ -20,8 +20,6 @@ class Config : public testing::Test {
   protected:
     void SetUp() override {
         shipped = app::ConfigString::value;
-        GameConfigs::ResetToInitialValues();
-        MyClasses::MyLocalizationManager::Reset();
         OstrineDebug::SetOutput(
             [this](OstrineDebug::Level level, std::string_view tag, const std::string& text) {
                 if (level == OstrineDebug::Level::Error)
@@ -31,8 +29,6 @@ class Config : public testing::Test {
     void TearDown() override {
         OstrineDebug::SetOutput(nullptr);
         app::ConfigString::value = shipped;
-        GameConfigs::ResetToInitialValues();
-        MyClasses::MyLocalizationManager::Reset();
     }
     void device(const std::string& language) { t.world().application().info().systemLanguage = language; }
     // The shipped document with some keys replaced (a null value removes the key).
@@ -65,22 +61,22 @@ TEST_F(Config, ShippedDocumentIsAnObjectOfStringsWithoutSecrets) {
 
 TEST_F(Config, LoadsTheShippedValues) {
     GameConfigs::LoadConfig();
-    EXPECT_TRUE(GameConfigs::configLoaded);
-    EXPECT_EQ(GameConfigs::gameAlias, "Velmora");
-    EXPECT_EQ(GameConfigs::gameName, "Velmora Classic");
-    EXPECT_EQ(GameConfigs::gameKey.size(), 36u);
-    EXPECT_THAT(GameConfigs::hiScoreAddress, ElementsAre(0xFFBEF2u));
-    EXPECT_TRUE(GameConfigs::isDecimal);
-    EXPECT_FALSE(GameConfigs::isShort);
-    EXPECT_THAT(GameConfigs::romLanguages, ElementsAre("EN", "EU"));
-    EXPECT_THAT(GameConfigs::romNames, ElementsAre("VELMORA_U.68K", "VELMORA_E.68K"));
-    EXPECT_EQ(GameConfigs::xpromo_router, "velmora_router");
-    EXPECT_EQ(GameConfigs::GameCode, "VL");
-    EXPECT_EQ(GameConfigs::Port, 0u);
-    EXPECT_FALSE(GameConfigs::useDynamicStartButton);
-    EXPECT_EQ(GameConfigs::gameModeAddress, 0);
-    EXPECT_THAT(GameConfigs::actionModeList, ElementsAre(0));
-    EXPECT_EQ(GameConfigs::GameClientVersion, 100);
+    EXPECT_TRUE(GameConfigs::configLoaded());
+    EXPECT_EQ(GameConfigs::gameAlias(), "Velmora");
+    EXPECT_EQ(GameConfigs::gameName(), "Velmora Classic");
+    EXPECT_EQ(GameConfigs::gameKey().size(), 36u);
+    EXPECT_THAT(GameConfigs::hiScoreAddress(), ElementsAre(0xFFBEF2u));
+    EXPECT_TRUE(GameConfigs::isDecimal());
+    EXPECT_FALSE(GameConfigs::isShort());
+    EXPECT_THAT(GameConfigs::romLanguages(), ElementsAre("EN", "EU"));
+    EXPECT_THAT(GameConfigs::romNames(), ElementsAre("VELMORA_U.68K", "VELMORA_E.68K"));
+    EXPECT_EQ(GameConfigs::xpromo_router(), "velmora_router");
+    EXPECT_EQ(GameConfigs::GameCode(), "VL");
+    EXPECT_EQ(GameConfigs::Port(), 0u);
+    EXPECT_FALSE(GameConfigs::useDynamicStartButton());
+    EXPECT_EQ(GameConfigs::gameModeAddress(), 0);
+    EXPECT_THAT(GameConfigs::actionModeList(), ElementsAre(0));
+    EXPECT_EQ(GameConfigs::GameClientVersion(), 100);
     EXPECT_THAT(errors, IsEmpty());
     EXPECT_EQ(GameConfigs::SETTING_PATH(), t.storage().string() + "/Settings");
 }
@@ -94,9 +90,9 @@ TEST_F(Config, ReminderRecordsComeFromTheDocumentAndTheLocalisation) {
     } expected[] = {{3600, 0, 0, 0},        {2 * 86400, 16, 45, 0}, {4 * 86400, 16, 42, 0},
                     {7 * 86400, 16, 37, 0}, {1'123'200, 16, 53, 0}, {28 * 86400, 16, 51, 0},
                     {42 * 86400, 16, 46, 0}};
-    ASSERT_EQ(GameConfigs::localNotificationData.size(), 7u);
+    ASSERT_EQ(GameConfigs::localNotificationData().size(), 7u);
     for (size_t i = 0; i < 7; ++i) {
-        const auto& r = GameConfigs::localNotificationData[i];
+        const auto& r = GameConfigs::localNotificationData()[i];
         EXPECT_EQ(r.delay, expected[i].delay) << i;
         EXPECT_EQ(r.hour, expected[i].hour) << i;
         EXPECT_EQ(r.minute, expected[i].minute) << i;
@@ -104,9 +100,9 @@ TEST_F(Config, ReminderRecordsComeFromTheDocumentAndTheLocalisation) {
         EXPECT_EQ(r.title, "Ostrine");
         EXPECT_FALSE(r.content.empty());
     }
-    EXPECT_EQ(GameConfigs::localNotificationData[0].content, "Velmora is waiting for you! ")
+    EXPECT_EQ(GameConfigs::localNotificationData()[0].content, "Velmora is waiting for you! ")
         << "the emoji goes, the blank before it stays";
-    EXPECT_EQ(GameConfigs::localNotificationData[1].content, "Your adventure continues. Jump back in!");
+    EXPECT_EQ(GameConfigs::localNotificationData()[1].content, "Your adventure continues. Jump back in!");
 }
 
 TEST_F(Config, ReminderValuesParseCountUnitAndTime) {
@@ -124,7 +120,7 @@ TEST_F(Config, ReminderValuesParseCountUnitAndTime) {
         GameConfigs::ResetToInitialValues();
         document({{"local_notification_4", c.value}});
         GameConfigs::LoadConfig();
-        const auto& r = GameConfigs::localNotificationData[3];
+        const auto& r = GameConfigs::localNotificationData()[3];
         EXPECT_EQ(r.delay, c.delay) << c.value;
         EXPECT_EQ(r.hour * 10000 + r.minute * 100 + r.second, c.hour * 10000 + c.minute * 100 + c.second)
             << c.value;
@@ -137,14 +133,14 @@ TEST_F(Config, MissingOrMalformedReminderKeepsItsInitialRecord) {
         errors.clear();
         document({{"local_notification_2", bad}});
         GameConfigs::LoadConfig();
-        const auto& r = GameConfigs::localNotificationData[1];
+        const auto& r = GameConfigs::localNotificationData()[1];
         EXPECT_EQ(r.delay, 0);
         EXPECT_EQ(r.hour, 17);
         EXPECT_EQ(r.minute, 15);
         EXPECT_EQ(r.second, 0);
         EXPECT_EQ(r.title, "");
         EXPECT_EQ(r.content, "");
-        EXPECT_EQ(GameConfigs::localNotificationData[2].delay, 4 * 86400) << "the others still load";
+        EXPECT_EQ(GameConfigs::localNotificationData()[2].delay, 4 * 86400) << "the others still load";
         EXPECT_FALSE(errors.empty());
     }
 }
@@ -170,7 +166,8 @@ TEST_F(Config, RomImageFollowsTheDeviceLanguageAndTheStoredCode) {
             GameConfigs::SetROMLanguageCode(c.stored);
         device(c.device);
         GameConfigs::LoadConfig();
-        EXPECT_EQ(GameConfigs::selectedRomName, c.romName) << c.device << " " << (c.stored ? c.stored : "-");
+        EXPECT_EQ(GameConfigs::selectedRomName(), c.romName)
+            << c.device << " " << (c.stored ? c.stored : "-");
         EXPECT_EQ(GameConfigs::ROMLanguageCode(), c.storedAfter) << c.device;
         EXPECT_EQ(t.world().prefs().hasKey(GameConfigs::KEY_ROM_LANGUAGE_CODE),
                   c.stored || std::string(c.device) == "English");
@@ -192,7 +189,7 @@ TEST_F(Config, RomListsThatCannotBeMatchedUseTheEnImage) {
         GameConfigs::SetROMLanguageCode("EU");
         document({{"selectedRomLanguages", c.languages}, {"selectedRomName", c.names}});
         GameConfigs::LoadConfig();
-        EXPECT_EQ(GameConfigs::selectedRomName, "ROMs/R_EN");
+        EXPECT_EQ(GameConfigs::selectedRomName(), "ROMs/R_EN");
         EXPECT_THAT(errors, ElementsAre(c.error));
     }
 }
@@ -200,43 +197,43 @@ TEST_F(Config, RomListsThatCannotBeMatchedUseTheEnImage) {
 TEST_F(Config, DynamicStartButtonOnlyWithItsKey) {
     document({{"dynamicStartButton", nullptr}, {"gameModeAddress", "77"}});
     GameConfigs::LoadConfig();
-    EXPECT_FALSE(GameConfigs::useDynamicStartButton);
-    EXPECT_EQ(GameConfigs::gameModeAddress, -1);
-    EXPECT_THAT(GameConfigs::actionModeList, IsEmpty());
+    EXPECT_FALSE(GameConfigs::useDynamicStartButton());
+    EXPECT_EQ(GameConfigs::gameModeAddress(), -1);
+    EXPECT_THAT(GameConfigs::actionModeList(), IsEmpty());
 
     GameConfigs::ResetToInitialValues();
     document({{"dynamicStartButton", "2"}, {"gameModeAddress", "16760600"}, {"actionModeList", "1;;3;"}});
     GameConfigs::LoadConfig();
-    EXPECT_TRUE(GameConfigs::useDynamicStartButton);
-    EXPECT_EQ(GameConfigs::gameModeAddress, 16760600);
-    EXPECT_THAT(GameConfigs::actionModeList, ElementsAre(1, 3));
+    EXPECT_TRUE(GameConfigs::useDynamicStartButton());
+    EXPECT_EQ(GameConfigs::gameModeAddress(), 16760600);
+    EXPECT_THAT(GameConfigs::actionModeList(), ElementsAre(1, 3));
 
     GameConfigs::ResetToInitialValues();
     errors.clear();
     document({{"dynamicStartButton", "1"}, {"actionModeList", "1;x"}});
     GameConfigs::LoadConfig();
-    EXPECT_FALSE(GameConfigs::useDynamicStartButton);
-    EXPECT_THAT(GameConfigs::actionModeList, IsEmpty());
+    EXPECT_FALSE(GameConfigs::useDynamicStartButton());
+    EXPECT_THAT(GameConfigs::actionModeList(), IsEmpty());
     EXPECT_THAT(errors, ElementsAre("OSR: [LoadConfig] - Cannot config start button"));
-    EXPECT_EQ(GameConfigs::GameCode, "VL") << "the load goes on";
+    EXPECT_EQ(GameConfigs::GameCode(), "VL") << "the load goes on";
 }
 
 TEST_F(Config, MissingKeysAndANonObjectDocument) {
     document({{"GameCode", nullptr}, {"hiscoreDecimal", nullptr}});
     GameConfigs::LoadConfig();
-    EXPECT_EQ(GameConfigs::GameCode, "");
-    EXPECT_FALSE(GameConfigs::isDecimal);
+    EXPECT_EQ(GameConfigs::GameCode(), "");
+    EXPECT_FALSE(GameConfigs::isDecimal());
     EXPECT_THAT(errors, testing::Contains("CONTROL: ERROR - NO CONFIG FOUND FOR KEY GameCode"));
 
     for (const char* text : {"[1,2]", "not json", ""}) {
         GameConfigs::ResetToInitialValues();
         app::ConfigString::value = text;
         GameConfigs::LoadConfig();
-        EXPECT_TRUE(GameConfigs::configLoaded) << text;
-        EXPECT_EQ(GameConfigs::selectedRomName, "ROMs/R_{0}");
-        EXPECT_THAT(GameConfigs::hiScoreAddress, ElementsAre(0u));
-        EXPECT_EQ(GameConfigs::localNotificationData.size(), 7u);
-        EXPECT_EQ(GameConfigs::GameClientVersion, 100);
+        EXPECT_TRUE(GameConfigs::configLoaded()) << text;
+        EXPECT_EQ(GameConfigs::selectedRomName(), "ROMs/R_{0}");
+        EXPECT_THAT(GameConfigs::hiScoreAddress(), ElementsAre(0u));
+        EXPECT_EQ(GameConfigs::localNotificationData().size(), 7u);
+        EXPECT_EQ(GameConfigs::GameClientVersion(), 100);
     }
 }
 
@@ -315,11 +312,11 @@ TEST_F(Config, PreferenceBackedValuesAndConsentFlags) {
     prefs.setInt("KEY_AGE_CONFIRMED", 2);
     EXPECT_FALSE(GameConfigs::AgeChanged()) << "only 1 reads true";
 
-    EXPECT_EQ(GameConfigs::idDefaultType, "legal");
-    EXPECT_EQ(GameConfigs::idDefaultAge, 13);
-    EXPECT_EQ(GameConfigs::eCountryType, GameConfigs::TYPE_COUNTRY_INDEX::rest);
-    EXPECT_FALSE(GameConfigs::isInCountryIndex || GameConfigs::isDownloadedCountryIndex ||
-                 GameConfigs::isUpdateCountryIndexCompleted);
+    EXPECT_EQ(GameConfigs::idDefaultType(), "legal");
+    EXPECT_EQ(GameConfigs::idDefaultAge(), 13);
+    EXPECT_EQ(GameConfigs::eCountryType(), GameConfigs::TYPE_COUNTRY_INDEX::rest);
+    EXPECT_FALSE(GameConfigs::isInCountryIndex() || GameConfigs::isDownloadedCountryIndex() ||
+                 GameConfigs::isUpdateCountryIndexCompleted());
 }
 
 }  // namespace

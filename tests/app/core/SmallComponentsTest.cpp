@@ -62,7 +62,6 @@ TEST(CustomGlow, FromOpaqueItOnlyFallsInHundredStepsAndComesBackTwoMinutesLater)
 
 TEST(LocalizedText, SetsTheTextOfItsKeyOnceAndLeavesItWithoutOne) {
     testing_support::TestWorld t;
-    MyClasses::MyLocalizationManager::Reset();
     for (const char* key : {"_MAINMENU_BUTTON_START", ""}) {
         auto& object = engine::SceneObject::create("Label");
         engine::World::BuildScope scope(t.world(), false);

@@ -304,9 +304,9 @@ TEST_F(CommonDialogsTest, ConfirmationWithTheSignInTitleForgetsTheSignInNotice) 
     auto* d = openTemplate<app::DialogConfirmation>(kConfirmation);
     ASSERT_TRUE(d);
     d->txtTitle->setText(MyClasses::MyLocalizationManager::LoadKey("_SIGN_IN_APPLE_ID"));
-    app::GameManager::dialogCheckingCallbackGameCenter = d;
+    app::GameManager::dialogCheckingCallbackGameCenter() = d;
     d->OnButtonClicked();
-    EXPECT_FALSE(app::GameManager::dialogCheckingCallbackGameCenter);
+    EXPECT_FALSE(app::GameManager::dialogCheckingCallbackGameCenter());
 }
 
 TEST_F(CommonDialogsTest, LoadingCancelCallsBackBeforeItClosesAndFinishingNeedsTheTop) {
@@ -341,11 +341,11 @@ TEST_F(CommonDialogsTest, TheBackKeyFinishesTheSharedLoadingDialog) {
     load();
     auto* loading = openTemplate<app::DialogLoading>(kLoading);
     ASSERT_TRUE(loading);
-    app::GameManager::mLoadingDialog = loading;
+    app::GameManager::mLoadingDialog() = loading;
     open("Question");
     scene->CloseCurrentDialog("BUTTON_ACTION_CLOSE");
     EXPECT_TRUE(scene->DialogStack().empty());
-    EXPECT_FALSE(app::GameManager::mLoadingDialog);
+    EXPECT_FALSE(app::GameManager::mLoadingDialog());
 }
 
 // A dialog that is closing takes no more input: its buttons cannot run their actions twice in the half

@@ -61,9 +61,6 @@ class AppFixture : public testing::Test {
   protected:
     AppFixture() {
         engine::Log::setEcho(false);
-        app::GameConfigs::ResetToInitialValues();
-        consent::AgeGatePolicy::ResetToInitialValues();
-        MyClasses::MyLocalizationManager::Reset();
         world().prefs().open(t.storage() / "prefs.db");
         app::registerApp(world());
     }

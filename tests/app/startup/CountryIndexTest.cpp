@@ -25,15 +25,15 @@ class CountryIndexTest : public AppFixture {
 TEST_F(CountryIndexTest, TheShippedIndexAppliesWhenNothingIsStored) {
     country("US");
     EXPECT_TRUE(consent::ApplyCountryIndexAtStart());
-    EXPECT_EQ(GameConfigs::eCountryType, Type::coppa);
-    EXPECT_TRUE(GameConfigs::isInCountryIndex);
-    EXPECT_TRUE(GameConfigs::isUpdateCountryIndexCompleted);
-    EXPECT_EQ(GameConfigs::countryCode, "us");
+    EXPECT_EQ(GameConfigs::eCountryType(), Type::coppa);
+    EXPECT_TRUE(GameConfigs::isInCountryIndex());
+    EXPECT_TRUE(GameConfigs::isUpdateCountryIndexCompleted());
+    EXPECT_EQ(GameConfigs::countryCode(), "us");
 
     country("fr");
     consent::ApplyCountryIndexAtStart();
-    EXPECT_EQ(GameConfigs::eCountryType, Type::consent);
-    EXPECT_EQ(consent::AgeGatePolicy::RESTRICTED_AGE, 15);
+    EXPECT_EQ(GameConfigs::eCountryType(), Type::consent);
+    EXPECT_EQ(consent::AgeGatePolicy::RESTRICTED_AGE(), 15);
 }
 
 TEST_F(CountryIndexTest, AStoredIndexWinsAndTheLastMatchingRowCounts) {
@@ -43,23 +43,23 @@ TEST_F(CountryIndexTest, AStoredIndexWinsAndTheLastMatchingRowCounts) {
         {"id": "default", "type": "coppa", "age": 12},
         {"id": "de", "type": "COPPA", "age": "14"}]})");
     consent::ApplyCountryIndexAtStart();
-    EXPECT_EQ(GameConfigs::eCountryType, Type::consent) << "an unknown type leaves the class";
-    EXPECT_EQ(GameConfigs::USER_AGE_GATE, 14);
-    EXPECT_EQ(GameConfigs::idDefaultAge, 12);
+    EXPECT_EQ(GameConfigs::eCountryType(), Type::consent) << "an unknown type leaves the class";
+    EXPECT_EQ(GameConfigs::USER_AGE_GATE(), 14);
+    EXPECT_EQ(GameConfigs::idDefaultAge(), 12);
 
     country("zz");
     consent::ApplyCountryIndexAtStart();
-    EXPECT_FALSE(GameConfigs::isInCountryIndex);
-    EXPECT_EQ(GameConfigs::eCountryType, Type::coppa) << "the default row's class";
-    EXPECT_EQ(GameConfigs::USER_AGE_GATE, 12);
+    EXPECT_FALSE(GameConfigs::isInCountryIndex());
+    EXPECT_EQ(GameConfigs::eCountryType(), Type::coppa) << "the default row's class";
+    EXPECT_EQ(GameConfigs::USER_AGE_GATE(), 12);
 }
 
 TEST_F(CountryIndexTest, AStoredIndexThatDoesNotReadFallsBackOnTheShippedOne) {
     country("us");
     storeFile("country_regulation.txt", "not json");
     EXPECT_TRUE(consent::ApplyCountryIndexAtStart());
-    EXPECT_EQ(GameConfigs::eCountryType, Type::coppa);
-    EXPECT_TRUE(GameConfigs::isUpdateCountryIndexCompleted);
+    EXPECT_EQ(GameConfigs::eCountryType(), Type::coppa);
+    EXPECT_TRUE(GameConfigs::isUpdateCountryIndexCompleted());
 }
 
 TEST_F(CountryIndexTest, AClassChangedWithTheCountryAsksForConsentAgain) {
@@ -91,7 +91,7 @@ class DownloadsTest : public AppFixture {
                        ? account::ServicesManager::Instance()
                        : nullptr;
         t.frames(2);
-        GameConfigs::countProcessInit = 0;
+        GameConfigs::countProcessInit() = 0;
     }
 
     ScriptedServer server;
@@ -104,8 +104,8 @@ TEST_F(DownloadsTest, AFailedCountryDownloadCountsAndMarksItDownloaded) {
     t.frame();
     EXPECT_EQ(server.answer("country-index", {false, "", "refused"}), 1);
     t.frames(2);
-    EXPECT_EQ(GameConfigs::countProcessInit, 1);
-    EXPECT_TRUE(GameConfigs::isDownloadedCountryIndex);
+    EXPECT_EQ(GameConfigs::countProcessInit(), 1);
+    EXPECT_TRUE(GameConfigs::isDownloadedCountryIndex());
 }
 
 TEST_F(DownloadsTest, AnEmptyAnswerChangesNothing) {
@@ -116,8 +116,8 @@ TEST_F(DownloadsTest, AnEmptyAnswerChangesNothing) {
     server.answer("country-index", {true, "", ""});
     server.answer("legal-index", {true, "", ""});
     t.frames(2);
-    EXPECT_EQ(GameConfigs::countProcessInit, 0);
-    EXPECT_FALSE(GameConfigs::isDownloadedCountryIndex);
+    EXPECT_EQ(GameConfigs::countProcessInit(), 0);
+    EXPECT_FALSE(GameConfigs::isDownloadedCountryIndex());
     EXPECT_FALSE(std::filesystem::exists(GameConfigs::SETTING_PATH() + "/country_regulation.txt"));
 }
 
@@ -130,7 +130,7 @@ TEST_F(DownloadsTest, ANewCountryVersionInTheLegalIndexAsksForAgeAndConsentAndFe
     int before = server.waitingFor("country-index");
     server.answer("legal-index", {true, R"({"L": 1, "C": 2})", ""});
     t.frames(2);
-    EXPECT_EQ(GameConfigs::countProcessInit, 1);
+    EXPECT_EQ(GameConfigs::countProcessInit(), 1);
     EXPECT_TRUE(GameConfigs::LegalReferenceUpdated());
     EXPECT_TRUE(GameConfigs::CountryRefenrenceUpdated());
     EXPECT_FALSE(GameConfigs::ConsentAccepted());
@@ -140,7 +140,7 @@ TEST_F(DownloadsTest, ANewCountryVersionInTheLegalIndexAsksForAgeAndConsentAndFe
     server.answer("country-index",
                   {true, R"({"countries": [{"id": "default", "type": "legal", "age": "13"}]})", ""});
     t.frames(2);
-    EXPECT_EQ(GameConfigs::eCountryType, Type::legal);
+    EXPECT_EQ(GameConfigs::eCountryType(), Type::legal);
     EXPECT_TRUE(std::filesystem::exists(GameConfigs::SETTING_PATH() + "/country_regulation.txt"));
 }
 

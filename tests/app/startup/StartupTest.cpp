@@ -31,7 +31,7 @@ class StartupTest : public AppFixture {
         return runUntil([this] { return barShown(); });
     }
     double runUntilComplete(double maxSeconds = 60) {
-        return runUntil([] { return GameConfigs::isInitGameCompleted; }, maxSeconds);
+        return runUntil([] { return GameConfigs::isInitGameCompleted(); }, maxSeconds);
     }
 };
 
@@ -73,13 +73,13 @@ TEST_F(StartupTest, OnlineWithEveryDownloadInTimeTheBarFillsInFourSteps) {
     EXPECT_NEAR(bar_ + 0.5, 4.0, 0.2);
     EXPECT_EQ(logo()->value(), 4);
     EXPECT_FLOAT_EQ(bar(), 1.0f);
-    EXPECT_TRUE(GameConfigs::isDownloadedCountryIndex);
+    EXPECT_TRUE(GameConfigs::isDownloadedCountryIndex());
     EXPECT_TRUE(runUntilScene("AgeGate", 2)) << "no consent stored yet";
 }
 
 TEST_F(StartupTest, StartUpEndsFortySecondsAfterTheLogoSceneStarted) {
     bootToBar();
-    GameConfigs::countProcessInit = 10;  // a counter far ahead of the bar
+    GameConfigs::countProcessInit() = 10;  // a counter far ahead of the bar
     t.clock().setUtcMs(t.clock().utcNowMs() + 41'000);
     double bar_ = runUntilComplete();
     EXPECT_NEAR(bar_, 1.0, 0.1) << "the first step that ends after 40 s ends start-up";
@@ -96,7 +96,7 @@ TEST_F(StartupTest, ADownloadThatArrivesAfterTheBarStoppedChangesNothing) {
     server.answer("legal-index", {false, "", "timed out"});
     double opened = runUntil([this] { return activeScene() == "AgeGate"; }, 3);
     EXPECT_GE(opened, 0) << "the country index's answer (a failure) ends the online wait";
-    EXPECT_GE(GameConfigs::countProcessInit, 4);
+    EXPECT_GE(GameConfigs::countProcessInit(), 4);
 }
 
 TEST_F(StartupTest, OnlineTheSplashGoesOnAsOfflineWhenTheCountryIndexNeverArrives) {

@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 class UnderageSavesTest : public testing::Test {
   protected:
     UnderageSavesTest() {
-        app::GameConfigs::ResetToInitialValues();
-        consent::AgeGatePolicy::ResetToInitialValues();
         auto& accounts = engine::SceneObject::create("Core").addComponent<account::AccountManager>();
         t.world().container().bind<app::IAccountState>(accounts);
         engine::files::writeAtomic(root() / "Save" / "0.sav", "slot 0");
@@ -51,7 +49,7 @@ TEST_F(UnderageSavesTest, NothingIsCopiedForAUserWhoIsNotUnderAge) {
         EXPECT_FALSE(fs::exists(root() / "Save_Underage")) << years;
     }
     age(10);
-    app::GameConfigs::eCountryType = app::GameConfigs::TYPE_COUNTRY_INDEX::legal;
+    app::GameConfigs::eCountryType() = app::GameConfigs::TYPE_COUNTRY_INDEX::legal;
     play::GameSave::Instance()->CopyFolderSaveToSaveUnderage();
     EXPECT_FALSE(fs::exists(root() / "Save_Underage")) << "nobody is under age in a legal country";
 }

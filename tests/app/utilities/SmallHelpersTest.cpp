@@ -85,8 +85,6 @@ class Other : public app::SingletonMono<Other> {};
 
 TEST(SingletonMono, FindsOrCreatesOneKeptInstanceAndNoneAfterDestruction) {
     testing_support::TestWorld t;
-    Service::ResetForNewRun();
-    Other::ResetForNewRun();
     Service* created = Service::Instance();
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->object().name(), "[Singleton] Service");
@@ -98,10 +96,8 @@ TEST(SingletonMono, FindsOrCreatesOneKeptInstanceAndNoneAfterDestruction) {
 
     engine::destroy(created->object());
     t.frame();
-    EXPECT_TRUE(Service::applicationIsQuitting);
+    EXPECT_TRUE(Service::applicationIsQuitting());
     EXPECT_EQ(Service::Instance(), nullptr);
-    Service::ResetForNewRun();
-    Other::ResetForNewRun();
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 class ImageLoading : public testing::Test {
   protected:
     void SetUp() override {
-        MyImageLoader::m_TextureList.clear();
+        MyImageLoader::m_TextureList().clear();
         root = testing_support::makeTempDir("images");
         picture("Pictures/red.png", 4, 2, {255, 0, 0, 255});
         picture("Pictures/blue.png", 3, 3, {0, 0, 255, 255});
@@ -29,7 +29,7 @@ class ImageLoading : public testing::Test {
         t.world().resources().setRoot(root);
     }
     void TearDown() override {
-        MyImageLoader::m_TextureList.clear();
+        MyImageLoader::m_TextureList().clear();
         std::filesystem::remove_all(root);
     }
     void picture(const std::string& file, int w, int h, engine::Color32 color) {
@@ -67,7 +67,7 @@ TEST_F(ImageLoading, LoadersOfOnePathShareOneTextureUntilTheLastLetsGo) {
     ASSERT_NE(shown(first), nullptr);
     EXPECT_EQ(shown(first), shown(second));
     EXPECT_EQ(MyImageLoader::RefCount("Pictures/red"), 2);
-    EXPECT_EQ(MyImageLoader::m_TextureList.size(), 1u);
+    EXPECT_EQ(MyImageLoader::m_TextureList().size(), 1u);
     EXPECT_EQ(shown(first)->width(), 4);
     EXPECT_EQ(shown(first)->wrapMode, engine::WrapMode::Clamp);
 
@@ -77,7 +77,7 @@ TEST_F(ImageLoading, LoadersOfOnePathShareOneTextureUntilTheLastLetsGo) {
     EXPECT_NE(shown(second), nullptr);
     engine::destroy(second.object());
     t.frame();
-    EXPECT_THAT(MyImageLoader::m_TextureList, IsEmpty());
+    EXPECT_THAT(MyImageLoader::m_TextureList(), IsEmpty());
 }
 
 TEST_F(ImageLoading, RefreshGivesBackTheOldPictureAndShowsTheNewOne) {
@@ -102,10 +102,10 @@ TEST_F(ImageLoading, AMissingPictureLeavesThePreviousOneShownAndHeld) {
             << "still held, so never a texture that has gone";
         EXPECT_EQ(MyImageLoader::RefCount(bad), 0);
     }
-    EXPECT_EQ(MyImageLoader::m_TextureList.size(), 1u);
+    EXPECT_EQ(MyImageLoader::m_TextureList().size(), 1u);
     engine::destroy(l.object());
     t.frame();
-    EXPECT_THAT(MyImageLoader::m_TextureList, IsEmpty())
+    EXPECT_THAT(MyImageLoader::m_TextureList(), IsEmpty())
         << "gives back the path it loaded, not the one set last";
 }
 
@@ -130,7 +130,7 @@ TEST_F(ImageLoading, TargetIsClearedWhenTheLoaderGoesWithTheLastReference) {
     t.world().destroy(l);
     t.frame();
     EXPECT_EQ(image->sprite, nullptr);
-    EXPECT_THAT(MyImageLoader::m_TextureList, IsEmpty());
+    EXPECT_THAT(MyImageLoader::m_TextureList(), IsEmpty());
 }
 
 TEST_F(ImageLoading, TexturesAreNamedAfterTheLastPartOfTheirPath) {
@@ -141,10 +141,10 @@ TEST_F(ImageLoading, TexturesAreNamedAfterTheLastPartOfTheirPath) {
     EXPECT_EQ(a->name(), "red");
     EXPECT_EQ(b->name(), "red");
     EXPECT_EQ(MyImageLoader::GetTextureFromCache("Pictures/absent"), nullptr);
-    EXPECT_EQ(MyImageLoader::m_TextureList.size(), 2u);
+    EXPECT_EQ(MyImageLoader::m_TextureList().size(), 2u);
     MyImageLoader::RemoveTexture("Pictures/absent");
     MyImageLoader::RemoveTexture("Other/red");
-    EXPECT_EQ(MyImageLoader::m_TextureList.size(), 1u);
+    EXPECT_EQ(MyImageLoader::m_TextureList().size(), 1u);
 }
 
 TEST_F(ImageLoading, SpriteRendererTargetAndNativeSize) {

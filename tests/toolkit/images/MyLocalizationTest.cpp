@@ -12,8 +12,6 @@ namespace {
 
 class LocalizedText : public testing::Test {
   protected:
-    void SetUp() override { MyLocalizationManager::Reset(); }
-    void TearDown() override { MyLocalizationManager::Reset(); }
     MyLocalization& widget(const std::string& key) {
         auto& object = SceneObject::create("label");
         engine::World::BuildScope batch(t.world(), false);

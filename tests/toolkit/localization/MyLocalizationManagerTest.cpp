@@ -12,8 +12,6 @@ namespace {
 
 class Localization : public testing::Test {
   protected:
-    void SetUp() override { MyLocalizationManager::Reset(); }
-    void TearDown() override { MyLocalizationManager::Reset(); }
     void deviceLanguage(const std::string& language) {
         t.world().application().info().systemLanguage = language;
     }
