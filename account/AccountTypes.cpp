@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "account/CloudSaveManager.h"
 #include "account/FacebookManager.h"
+#include "account/ForcedUpdatePrompt.h"
 #include "account/SaveManager.h"
 #include "account/ServicesManager.h"
 #include "app/AppServices.h"
@@ -18,6 +19,7 @@ void RegisterAccountTypes() {
     ComponentTypes::define<SaveManager>("SaveManager");
     ComponentTypes::define<CloudSaveManager>("CloudSaveManager");
     ComponentTypes::define<FacebookManager>("FacebookManager");
+    ComponentTypes::define<ForcedUpdatePrompt>("ForcedUpdatePrompt");
 }
 
 void BindAccountManagers(app::CoreBindings& bindings) {
@@ -26,6 +28,7 @@ void BindAccountManagers(app::CoreBindings& bindings) {
     bindings.bind<SaveManager>("SaveManager");
     bindings.bind<CloudSaveManager>("CloudSaveManager");
     bindings.bind<FacebookManager>("FacebookManager");
+    bindings.bind<app::IForcedUpdatePrompt, ForcedUpdatePrompt>("ForcedUpdatePrompt");
 }
 
 }  // namespace account

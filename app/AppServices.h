@@ -3,12 +3,15 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Routine.h"
+
 namespace engagement {
 class DialogSubscribeNews;
 }
 
 namespace app {
 
+class BaseGameScene;
 class GameManager;
 enum class RateUsPlacement;
 
@@ -41,6 +44,17 @@ class IEngagementPrompts {
                                                                    const std::string& customData,
                                                                    TextAction onSubscribeButtonClicked,
                                                                    TextAction onCloseAction) = 0;
+};
+
+// The forced-update prompt on a scene: the account's forced-update check raises it, the scene's members
+// forward to it.
+class IForcedUpdatePrompt {
+  public:
+    virtual ~IForcedUpdatePrompt() = default;
+    // Waits for a scene in front, then shows the prompt on the scene.
+    virtual engine::Routine ShowDialogUpdateNewVersion(BaseGameScene& scene) = 0;
+    // The prompt's button: opens the stored address of the new version when it may be opened.
+    virtual void ForceUpdateNewVerion(BaseGameScene& scene) = 0;
 };
 
 // The play scene, as far as the frame's flows touch it.

@@ -36,14 +36,6 @@ engine::Routine RunAfter(std::function<void()> action, double delaySeconds) {
     action();
 }
 
-bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
-
 }  // namespace
 
 // ---- Managers ----
@@ -416,72 +408,17 @@ engine::Vector2 BaseGameScene::GetUIScreenSize() {
     }
 }
 
-// ---- Forced update ----
-
-bool BaseGameScene::IsOpenableUpdateAddress(const std::string& url) {
-    static constexpr std::string_view kSchemes[] = {"http://", "https://", "market://"};
-    for (std::string_view scheme : kSchemes) {
-        if (!StartsWithNoCase(url, scheme))
-            continue;
-        if (url.size() == scheme.size())
-            return false;
-        return std::none_of(url.begin(), url.end(), [](char c) {
-            auto u = static_cast<unsigned char>(c);
-            return u <= 0x20 || u == 0x7F;
-        });
-    }
-    return false;
-}
+// ---- Forced update (the account's prompt) ----
 
 engine::Routine BaseGameScene::ShowDialogUpdateNewVersion() {
-    isCallingShowDialogUpdate = true;
-    OstrineDebug::Log("ShowDialogUpdateNewVersion !!!");
-    while (!SceneController() || !SceneController()->CurrentGameScene())
-        co_await engine::waitSeconds(kRetryDelay);
-
-    using MyClasses::MyLocalizationManager;
-    const std::string& productName = world().application().info().productName;
-    std::string title = MyLocalizationManager::LoadKey("_FORCED_UPDATE_HEADER");
-    std::string content =
-        MyClasses::FormatText(MyLocalizationManager::LoadKey("_FORCED_UPDATE_BODY"), {"\n" + productName});
-    std::string button = MyLocalizationManager::LoadKey("_FORCED_UPDATE_BUTTON");
-
-    DialogConfirmation* prompt = nullptr;
-    while (true) {
-        app::GameManager* manager = GameManager();
-        if (manager && manager->DIALOG_OPENER())
-            prompt = manager->CreateConfirmationDialog("", title, content, nullptr,
-                                                       engine::TextAnchor::UpperCenter);
-        if (prompt)
-            break;
-        co_await engine::waitSeconds(kRetryDelay);
-    }
-
-    dialogForceUpdateNewVersion = prompt;
-    prompt->SetCanBeClosedByPhysicalBackBtn(false);
-    if (engine::Text* caption = prompt->txtPositiveButton.get())
-        caption->setText(button);
-    engine::Ref<BaseGameScene> self(this);
-    prompt->confirmAction = [self](const std::string& url) {
-        if (BaseGameScene* scene = self.get())
-            scene->ForceUpdateNewVerion(url);
-    };
-    prompt->closeAction = [self](const std::string& msg) {
-        if (BaseGameScene* scene = self.get())
-            scene->CloseUpdateDialogCallBack(msg);
-    };
+    if (auto* prompt = world().container().tryResolve<IForcedUpdatePrompt>())
+        co_await prompt->ShowDialogUpdateNewVersion(*this);
 }
 
 void BaseGameScene::ForceUpdateNewVerion(const std::string& /*url*/) {
     isCallingShowDialogUpdate = false;
-    std::string address = world().prefs().getString(GameConfigs::KEY_URL_NEW_VERSION, "");
-    if (address.empty())
-        return;
-    if (!IsOpenableUpdateAddress(address)) {
-        OstrineDebug::LogError("ForceUpdateNewVerion: not opening the new-version address " + address);
-        return;
-    }
-    world().application().openURL(address);
+    if (auto* prompt = world().container().tryResolve<IForcedUpdatePrompt>())
+        prompt->ForceUpdateNewVerion(*this);
 }
 
 void BaseGameScene::CloseUpdateDialogCallBack(const std::string& /*msg*/) {

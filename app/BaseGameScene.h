@@ -138,13 +138,11 @@ class BaseGameScene : public engine::Behaviour {
     // The UI's size in canvas units; zero without a canvas.
     engine::Vector2 GetUIScreenSize();
 
-    // ---- Forced update ----
+    // ---- Forced update (the account's prompt, IForcedUpdatePrompt; nothing without one) ----
     engine::Routine ShowDialogUpdateNewVersion();
     // Opens the stored new-version address when it is a web or store address (url is ignored).
     void ForceUpdateNewVerion(const std::string& url);
     void CloseUpdateDialogCallBack(const std::string& msg);
-    // Whether an address from the backend may be opened: http, https or the store's own scheme.
-    static bool IsOpenableUpdateAddress(const std::string& url);
 
     // ---- Location access ----
     engine::Routine ShowDialogLocationAccessDeclaration();

@@ -262,6 +262,53 @@ engagement::DialogSubscribeNews* GameManager::CreateSubscribeDialog(const std::s
 
 // ---- The dialog factory ----------------------------------------------------------------------------------
 
+Dialog2Buttons* GameManager::OpenYesNoDialog(YesNoDialogOptions options) {
+    const std::string& templ = !options.dialogTemplate.empty()             ? options.dialogTemplate
+                               : options.customData == "usedialog2options" ? m2OptionsDialog
+                                                                           : m2ButtonsDialog;
+    auto* dialog = dynamic_cast<Dialog2Buttons*>(OpenFactoryDialog(templ, options.customData));
+    if (!dialog)
+        return nullptr;
+    dialog->SetCanBeClosedByPhysicalBackBtn(false);
+    setText(dialog->txtTitle, options.title);
+    setText(dialog->txtContent, options.content);
+    setText(dialog->txtButtonNamePositive, options.positiveButtonName);
+    setText(dialog->txtButtonNameNegative, options.negativeButtonName);
+    if (options.onPositive)
+        dialog->positiveAction = std::move(options.onPositive);
+    if (options.onNegative)
+        dialog->negativeAction = std::move(options.onNegative);
+    if (options.onClose)
+        dialog->closeAction = std::move(options.onClose);
+    dialog->ActiveCloseButton(options.showCloseButton);
+    dialog->SetCanBeClosedByPhysicalBackBtn(options.closeWithEscape);
+    return dialog;
+}
+
+DialogConfirmation* GameManager::OpenConfirmationDialog(ConfirmationDialogOptions options) {
+    auto* dialog = dynamic_cast<DialogConfirmation*>(
+        OpenFactoryDialog(mConfirmDialog, options.customData, options.logFailures));
+    if (!dialog)
+        return nullptr;
+    if (options.title)
+        setText(dialog->txtTitle, *options.title);
+    if (options.content)
+        setText(dialog->txtContent, *options.content);
+    if (options.buttonName)
+        setText(dialog->txtPositiveButton, *options.buttonName);
+    if (options.contentAnchor)
+        dialog->setAlignLeft(*options.contentAnchor);
+    if (!options.showHeader)
+        dialog->SetHeaderVisibility(false);
+    if (options.onConfirm)
+        dialog->confirmAction = std::move(options.onConfirm);
+    if (options.onClose)
+        dialog->closeAction = std::move(options.onClose);
+    if (options.showCloseButton)
+        dialog->ActiveCloseButton(true);
+    return dialog;
+}
+
 Dialog2Buttons* GameManager::CreateYesNoDialog(const std::string& customData, const std::string& title,
                                                const std::string& content,
                                                const std::string& PositiveButtonName,
@@ -269,24 +316,16 @@ Dialog2Buttons* GameManager::CreateYesNoDialog(const std::string& customData, co
                                                TextAction onPositiveButtonClicked,
                                                TextAction onNegativeButtonClicked, bool showCloseButton,
                                                bool closeWithEscape, TextAction onCloseButtonClicked) {
-    const std::string& templ = customData == "usedialog2options" ? m2OptionsDialog : m2ButtonsDialog;
-    auto* dialog = dynamic_cast<Dialog2Buttons*>(OpenFactoryDialog(templ, customData));
-    if (!dialog)
-        return nullptr;
-    dialog->SetCanBeClosedByPhysicalBackBtn(false);
-    setText(dialog->txtTitle, title);
-    setText(dialog->txtContent, content);
-    setText(dialog->txtButtonNamePositive, PositiveButtonName);
-    setText(dialog->txtButtonNameNegative, NegativeButtonName);
-    if (onPositiveButtonClicked)
-        dialog->positiveAction = std::move(onPositiveButtonClicked);
-    if (onNegativeButtonClicked)
-        dialog->negativeAction = std::move(onNegativeButtonClicked);
-    if (onCloseButtonClicked)
-        dialog->closeAction = std::move(onCloseButtonClicked);
-    dialog->ActiveCloseButton(showCloseButton);
-    dialog->SetCanBeClosedByPhysicalBackBtn(closeWithEscape);
-    return dialog;
+    return OpenYesNoDialog({.customData = customData,
+                            .title = title,
+                            .content = content,
+                            .positiveButtonName = PositiveButtonName,
+                            .negativeButtonName = NegativeButtonName,
+                            .onPositive = std::move(onPositiveButtonClicked),
+                            .onNegative = std::move(onNegativeButtonClicked),
+                            .onClose = std::move(onCloseButtonClicked),
+                            .showCloseButton = showCloseButton,
+                            .closeWithEscape = closeWithEscape});
 }
 
 Dialog2Buttons* GameManager::CreateNoInternetDialog(const std::string& customData,
@@ -301,35 +340,26 @@ Dialog2Buttons* GameManager::CreateNoInternetDialog(const std::string& customDat
 Dialog2Buttons* GameManager::OpenNoInternetYesNo(const std::string& customData, const char* titleKey,
                                                  const char* contentKey, TextAction onPositiveButtonClicked,
                                                  TextAction onNegativeButtonClicked, bool closeWithEscape) {
-    auto* dialog = dynamic_cast<Dialog2Buttons*>(OpenFactoryDialog(m2ButtonsDialog, customData));
-    if (!dialog)
-        return nullptr;
-    dialog->SetCanBeClosedByPhysicalBackBtn(false);
-    setText(dialog->txtTitle, text(titleKey));
-    setText(dialog->txtContent, text(contentKey));
-    setText(dialog->txtButtonNameNegative, text("_DIALOG_BUTTON_CANCEL"));
-    setText(dialog->txtButtonNamePositive, text("_DIALOG_BUTTON_TRY_AGAIN"));
-    if (onPositiveButtonClicked)
-        dialog->positiveAction = std::move(onPositiveButtonClicked);
-    if (onNegativeButtonClicked) {
-        dialog->negativeAction = onNegativeButtonClicked;
-        dialog->closeAction = std::move(onNegativeButtonClicked);
-    }
-    dialog->ActiveCloseButton(true);
-    dialog->SetCanBeClosedByPhysicalBackBtn(closeWithEscape);
-    return dialog;
+    TextAction onClose = onNegativeButtonClicked;
+    return OpenYesNoDialog({.customData = customData,
+                            .title = text(titleKey),
+                            .content = text(contentKey),
+                            .positiveButtonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
+                            .negativeButtonName = text("_DIALOG_BUTTON_CANCEL"),
+                            .onPositive = std::move(onPositiveButtonClicked),
+                            .onNegative = std::move(onNegativeButtonClicked),
+                            .onClose = std::move(onClose),
+                            .showCloseButton = true,
+                            .closeWithEscape = closeWithEscape,
+                            .dialogTemplate = m2ButtonsDialog});
 }
 
 DialogConfirmation* GameManager::CreateNoInternetDialog(TextAction confirmAction) {
-    auto* dialog = dynamic_cast<DialogConfirmation*>(OpenFactoryDialog(mConfirmDialog, "", true));
-    if (!dialog)
-        return nullptr;
-    setText(dialog->txtTitle, text("_DIALOG_TITLE_NO_INTERNET"));
-    setText(dialog->txtContent, text("_DIALOG_CONTENT_NO_INTERNET"));
-    setText(dialog->txtPositiveButton, text("_DIALOG_BUTTON_TRY_AGAIN"));
-    if (confirmAction)
-        dialog->confirmAction = std::move(confirmAction);
-    return dialog;
+    return OpenConfirmationDialog({.title = text("_DIALOG_TITLE_NO_INTERNET"),
+                                   .content = text("_DIALOG_CONTENT_NO_INTERNET"),
+                                   .buttonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
+                                   .onConfirm = std::move(confirmAction),
+                                   .logFailures = true});
 }
 
 Dialog2Buttons* GameManager::CreateNoInternetSignInRequiredDialog(TextAction onPositiveButtonClicked,
@@ -362,15 +392,12 @@ DialogConfirmation* GameManager::CreateConfirmationDialog(const std::string& cus
                                                           const std::string& content,
                                                           TextAction confirmAction,
                                                           engine::TextAnchor contentAnchor) {
-    auto* dialog = dynamic_cast<DialogConfirmation*>(OpenFactoryDialog(mConfirmDialog, customData, true));
-    if (!dialog)
-        return nullptr;
-    setText(dialog->txtTitle, title);
-    setText(dialog->txtContent, content);
-    dialog->setAlignLeft(contentAnchor);
-    if (confirmAction)
-        dialog->confirmAction = std::move(confirmAction);
-    return dialog;
+    return OpenConfirmationDialog({.customData = customData,
+                                   .title = title,
+                                   .content = content,
+                                   .contentAnchor = contentAnchor,
+                                   .onConfirm = std::move(confirmAction),
+                                   .logFailures = true});
 }
 
 DialogConfirmation* GameManager::CreateConfirmationDialogWithCloseButton(const std::string& customData,
@@ -378,31 +405,21 @@ DialogConfirmation* GameManager::CreateConfirmationDialogWithCloseButton(const s
                                                                          const std::string& content,
                                                                          TextAction confirmAction,
                                                                          TextAction closeAction) {
-    auto* dialog = dynamic_cast<DialogConfirmation*>(OpenFactoryDialog(mConfirmDialog, customData));
-    if (!dialog)
-        return nullptr;
-    setText(dialog->txtTitle, title);
-    setText(dialog->txtContent, content);
-    if (confirmAction)
-        dialog->confirmAction = std::move(confirmAction);
-    if (closeAction)
-        dialog->closeAction = std::move(closeAction);
-    dialog->ActiveCloseButton(true);
-    return dialog;
+    return OpenConfirmationDialog({.customData = customData,
+                                   .title = title,
+                                   .content = content,
+                                   .onConfirm = std::move(confirmAction),
+                                   .onClose = std::move(closeAction),
+                                   .showCloseButton = true});
 }
 
 DialogConfirmation* GameManager::CreateConfirmationDialog(const std::string& customData,
                                                           const std::string& content, bool showHeader,
                                                           TextAction confirmAction) {
-    auto* dialog = dynamic_cast<DialogConfirmation*>(OpenFactoryDialog(mConfirmDialog, customData));
-    if (!dialog)
-        return nullptr;
-    setText(dialog->txtContent, content);
-    if (!showHeader)
-        dialog->SetHeaderVisibility(false);
-    if (confirmAction)
-        dialog->confirmAction = std::move(confirmAction);
-    return dialog;
+    return OpenConfirmationDialog({.customData = customData,
+                                   .content = content,
+                                   .onConfirm = std::move(confirmAction),
+                                   .showHeader = showHeader});
 }
 
 void GameManager::CloseAllLoadingDialogs(const std::string& source) {

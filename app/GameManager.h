@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -118,6 +119,38 @@ class GameManager : public engine::Behaviour {
                                                            TextAction onCloseAction);
 
     // ---- The dialog factory ----
+    // What a yes/no dialog shows and does. Callbacks left empty keep the template's.
+    struct YesNoDialogOptions {
+        std::string customData;
+        std::string title;
+        std::string content;
+        std::string positiveButtonName;
+        std::string negativeButtonName;
+        TextAction onPositive;
+        TextAction onNegative;
+        TextAction onClose;
+        bool showCloseButton = false;
+        bool closeWithEscape = false;
+        // The template to open; empty: the two-options one when customData asks for it, else the yes/no one.
+        std::string dialogTemplate;
+    };
+    // What a confirmation dialog shows and does. Texts left unset keep the template's.
+    struct ConfirmationDialogOptions {
+        std::string customData;
+        std::optional<std::string> title;
+        std::optional<std::string> content;
+        std::optional<std::string> buttonName;
+        std::optional<engine::TextAnchor> contentAnchor;
+        TextAction onConfirm;
+        TextAction onClose;
+        bool showHeader = true;
+        bool showCloseButton = false;
+        // Log why nothing opened (the dialogs with a title do).
+        bool logFailures = false;
+    };
+    Dialog2Buttons* OpenYesNoDialog(YesNoDialogOptions options);
+    DialogConfirmation* OpenConfirmationDialog(ConfirmationDialogOptions options);
+
     Dialog2Buttons* CreateYesNoDialog(const std::string& customData, const std::string& title,
                                       const std::string& content, const std::string& PositiveButtonName,
                                       const std::string& NegativeButtonName,

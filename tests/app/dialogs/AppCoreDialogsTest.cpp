@@ -160,43 +160,6 @@ TEST_F(AppCoreDialogsTest, TheStackAndTheDialogsPlayTheirSoundsUnlessTold) {
     }
 }
 
-TEST_F(AppCoreDialogsTest, TheForcedUpdatePromptWaitsForASceneAndOpensOnlyASafeAddress) {
-    controller->current = nullptr;
-    scene->startRoutine(scene->ShowDialogUpdateNewVersion());
-    EXPECT_TRUE(scene->isCallingShowDialogUpdate);
-    t.seconds(1.2);
-    EXPECT_TRUE(scene->DialogStack().empty());
-
-    controller->current = scene;
-    t.seconds(0.6);
-    ASSERT_EQ(scene->DialogStack().size(), 1u);
-    auto* prompt = scene->dialogForceUpdateNewVersion.get();
-    ASSERT_TRUE(prompt);
-    EXPECT_FALSE(prompt->CanBeClosedByPhysicalBackBtn());
-    EXPECT_EQ(prompt->txtTitle->text(), MyClasses::MyLocalizationManager::LoadKey("_FORCED_UPDATE_HEADER"));
-    EXPECT_EQ(prompt->txtPositiveButton->text(),
-              MyClasses::MyLocalizationManager::LoadKey("_FORCED_UPDATE_BUTTON"));
-    EXPECT_EQ(prompt->txtContent->alignment, engine::TextAnchor::UpperCenter);
-
-    // The back key leaves it; its button opens the stored address when it is a web or store address.
-    scene->CloseCurrentDialog("BUTTON_ACTION_CLOSE");
-    EXPECT_EQ(scene->TopDialog(), prompt);
-    world().prefs().setString(app::GameConfigs::KEY_URL_NEW_VERSION,
-                              "market://details?id=com.ostrine.classic");
-    prompt->OnButtonClicked();
-    EXPECT_FALSE(scene->isCallingShowDialogUpdate);
-    EXPECT_THAT(world().application().openedUrls(), ElementsAre("market://details?id=com.ostrine.classic"));
-
-    // Again, with an address that is not one: the prompt goes, nothing opens.
-    t.seconds(1);
-    scene->startRoutine(scene->ShowDialogUpdateNewVersion());
-    t.frame();
-    world().prefs().setString(app::GameConfigs::KEY_URL_NEW_VERSION, "intent://evil#Intent;end");
-    scene->dialogForceUpdateNewVersion->OnButtonClicked();
-    EXPECT_EQ(world().application().openedUrls().size(), 1u);
-    EXPECT_TRUE(scene->DialogStack().empty());
-}
-
 TEST_F(AppCoreDialogsTest, TheLocationNoticeHasNoHeaderAndIgnoresTheBackKey) {
     scene->startRoutine(scene->ShowDialogLocationAccessDeclaration());
     EXPECT_TRUE(scene->isCallingLocationDeclaration);

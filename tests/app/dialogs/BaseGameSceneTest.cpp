@@ -191,31 +191,6 @@ TEST_F(BaseGameSceneTest, UiScreenSizeFollowsTheScaler) {
     EXPECT_EQ(scene->GetUIScreenSize(), (engine::Vector2{568, 320}));
 }
 
-TEST_F(BaseGameSceneTest, OnlyWebAndStoreAddressesOpenForTheForcedUpdate) {
-    struct Case {
-        std::string url;
-        bool opens;
-    };
-    for (const Case& c :
-         {Case{"https://example.org/app", true}, Case{"http://example.org", true},
-          Case{"HTTPS://example.org", true}, Case{"market://details?id=com.ostrine.classic", true},
-          Case{"", false}, Case{"https://", false}, Case{"javascript:alert(1)", false},
-          Case{"file:///etc/passwd", false}, Case{"intent://x#Intent;end", false},
-          Case{"https://example.org/a b", false}, Case{"https://example.org/\n", false},
-          Case{"ftp://example.org", false}, Case{"/usr/bin/xterm", false}}) {
-        SCOPED_TRACE(c.url);
-        size_t before = world().application().openedUrls().size();
-        world().prefs().setString(app::GameConfigs::KEY_URL_NEW_VERSION, c.url);
-        scene->isCallingShowDialogUpdate = true;
-        scene->ForceUpdateNewVerion("ignored");
-        EXPECT_FALSE(scene->isCallingShowDialogUpdate);
-        EXPECT_EQ(world().application().openedUrls().size(), before + (c.opens ? 1 : 0));
-        if (c.opens) {
-            EXPECT_EQ(world().application().openedUrls().back(), c.url);
-        }
-    }
-}
-
 TEST_F(BaseGameSceneTest, ALocationAnswerStoresWhetherToAskAgain) {
     struct Case {
         std::string answer;
