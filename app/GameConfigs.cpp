@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ConfigString.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/MyUtilities.h"
@@ -121,7 +120,7 @@ void GameConfigs::LoadConfig() {
             OstrineDebug::LogError("OSR",
                                    std::string("[LoadConfig] - Cannot read hiscoreAddress: ") + e.what());
         }
-        engine::Log::info("hi score parsed with length: " + std::to_string(hiScoreAddress().size()));
+        OstrineDebug::Log("hi score parsed with length: " + std::to_string(hiScoreAddress().size()));
         isDecimal() = GetValue("hiscoreDecimal", dict) == "1";
         isShort() = GetValue("hiscoreIsShort", dict) == "1";
         romLanguages() = MyClasses::MyUtilities::Split(GetValue("selectedRomLanguages", dict), ',');

@@ -14,7 +14,6 @@
 #include "app/DialogOpener.h"
 #include "app/GameConfigs.h"
 #include "app/NetworkManager.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "toolkit/MyLocalizationManager.h"
@@ -144,12 +143,12 @@ BaseGameDialog* GameManager::OpenFactoryDialog(const std::string& dialogTemplate
     auto* opener = EnsureOpener();
     if (!opener) {
         if (logFailures)
-            engine::Log::error("Dialog Opener is null");
+            OstrineDebug::LogError("Dialog Opener is null");
         return nullptr;
     }
     auto* dialog = opener->OpenDialog(dialogTemplate, data);
     if (!dialog && logFailures)
-        engine::Log::error("Dialog is null");
+        OstrineDebug::LogError("Dialog is null");
     return dialog;
 }
 

@@ -1,7 +1,7 @@
 #include "app/GetInfoNativeDevice.h"
 
 #include "app/GameConfigs.h"
-#include "engine/core/Log.h"
+#include "toolkit/OstrineDebug.h"
 #include "engine/core/World.h"
 #include "toolkit/TextFormat.h"
 
@@ -19,7 +19,7 @@ float GetInfoNativeDevice::getNativeDensity() {
     float dpi = engine::World::current().application().info().dpi;
     float density = dpi > 0 ? dpi / kBaselineDpi : 1.0f;
     GameConfigs::nativeRender() = density;
-    engine::Log::info("Get Native density" + MyClasses::FormatArg(density).text());
+    OstrineDebug::Log("Get Native density" + MyClasses::FormatArg(density).text());
     return density;
 }
 

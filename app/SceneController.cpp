@@ -3,7 +3,6 @@
 #include "app/AudioController.h"
 #include "app/BaseGameScene.h"
 #include "app/Transition.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/StandaloneInputModule.h"
@@ -139,7 +138,7 @@ engine::Routine SceneController::HandOver() {
 
     currentGameScene = FindSceneController();
     auto* controller = currentGameScene.get();
-    engine::Log::info("curentGameScene loaded " +
+    OstrineDebug::Log("curentGameScene loaded " +
                       (controller ? controller->object().name() : std::string("null")));
     if (controller) {
         controller->OnLoaded(currentSceneData);

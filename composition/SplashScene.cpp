@@ -8,7 +8,6 @@
 #include "consent/CountryIndexAtStart.h"
 #include "engagement/ads/AdsManager.h"
 #include "engine/core/Container.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
@@ -103,7 +102,7 @@ engine::Routine SplashScene::EnableRoutine() {
         co_await engine::nextFrame();
     if (IsConnect())
         co_await WaitForCountryIndex();
-    engine::Log::error("wait init ostrine install ");
+    OstrineDebug::LogError("wait init ostrine install ");
     if (auto* manager = GameManager())
         manager->SetSplashScene(this);
     if (auto* diagnostic = showLog.get())
@@ -146,7 +145,7 @@ void SplashScene::InitialiseAds() {
     auto* ads = _adManager.get();
     if (!ads || ads->IsAdsManagerInited())
         return;
-    engine::Log::info("ADS init in splashScene");
+    OstrineDebug::Log("ADS init in splashScene");
     ads->InitAndPreload();
 }
 

@@ -7,7 +7,7 @@
 
 #include "emulation/EmulatorErrors.h"
 #include "emulation/QuorinLibrary.h"
-#include "engine/core/Log.h"
+#include "toolkit/OstrineDebug.h"
 #include "platform/quorin/QuorinDX.h"
 
 namespace emulation {
@@ -176,7 +176,7 @@ bool VantorTessaro::SaveGame(const std::string& filePath) {
 
 void VantorTessaro::LoadGame(const std::string& filePath, int crc) {
     NATIVE(LoadGameQuorin)(filePath.c_str(), crc);
-    engine::Log::error("LoadGame = " + filePath + " - crc = " + std::to_string(crc));
+    app::OstrineDebug::Log("SAVELOAD", "LoadGame = " + filePath + " - crc = " + std::to_string(crc));
     NATIVE(LoadBram)();
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "emulation/QuorinLibrary.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "toolkit/OstrineDebug.h"
 #include "tests/emulation/EmulatorFixture.h"
 
 namespace emulation_test {
@@ -128,11 +130,17 @@ TEST_F(VantorTessaroTest, SaveAndLoadSlotFiles) {
     ASSERT_TRUE(emulator_->SaveGame(path("Save/0.sav")));
     run(25, scriptedKeys(70));
 
-    engine::Log::startCapture();
+    std::vector<std::string> lines;
+    app::OstrineDebug::SetOutput(
+        [&](app::OstrineDebug::Level level, std::string_view tag, const std::string& text) {
+            lines.push_back((level == app::OstrineDebug::Level::Error ? "error " : "") + std::string(tag) +
+                            ": " + text);
+        });
     emulator_->LoadGame(path("Save/0.sav"), VantorTessaro::GAME_CRC);
-    EXPECT_TRUE(engine::Log::capturedContains("LoadGame = " + path("Save/0.sav") +
-                                              " - crc = " + std::to_string(VantorTessaro::GAME_CRC)));
-    engine::Log::stopCapture();
+    app::OstrineDebug::SetOutput(nullptr);
+    EXPECT_THAT(lines, testing::Contains("SAVELOAD: LoadGame = " + path("Save/0.sav") + " - crc = " +
+                                         std::to_string(VantorTessaro::GAME_CRC)))
+        << "a normal load is an info line";
     EXPECT_EQ(state(), saved);
 
     // A damaged file changes nothing.
