@@ -45,6 +45,7 @@ std::optional<std::vector<ScriptStep>> readScript(const std::filesystem::path& f
 }
 bool prepareWorld(engine::World& world, const Options& options) {
     world.resources().setRoot(options.resourcesDir);
+    world.resources().setGeneratedRoot(OSTRINE_GENERATED_RESOURCES);
     world.application().setPersistentDataPath(options.dataDir);
     world.application().setStreamingAssetsPath(options.resourcesDir / "StreamingAssets");
     return applySettings(world, options);

@@ -9,12 +9,10 @@
 
 #include "app/GameConfigs.h"
 #include "composition/AppSetup.h"
-#include "consent/AgeGatePolicy.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/World.h"
-#include "toolkit/MyLocalizationManager.h"
 
 namespace {
 
@@ -38,12 +36,10 @@ void storeConsent(const fs::path& storage) {
 
 // One start from nothing to the menu scene's hand-over; the virtual seconds it covered.
 double startToMenu(const fs::path& storage, const std::string& menu) {
-    app::GameConfigs::ResetToInitialValues();
-    consent::AgeGatePolicy::ResetToInitialValues();
-    MyClasses::MyLocalizationManager::Reset();
     engine::ManualClock clock;
     engine::World world(clock);
     world.resources().setRoot(OSTRINE_RESOURCES);
+    world.resources().setGeneratedRoot(OSTRINE_GENERATED_RESOURCES);
     world.application().setPersistentDataPath(storage);
     app::setUp(world);
     int frames = 0;

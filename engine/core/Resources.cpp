@@ -21,7 +21,16 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view path) co
     std::filesystem::path relative(path);
     if (path.empty() || escapes(relative))
         return std::nullopt;
-    std::filesystem::path exact = root_ / relative;
+    if (auto found = locateIn(root_, relative))
+        return found;
+    if (generatedRoot_.empty())
+        return std::nullopt;
+    return locateIn(generatedRoot_, relative);
+}
+
+std::optional<std::filesystem::path> Resources::locateIn(const std::filesystem::path& root,
+                                                         const std::filesystem::path& relative) {
+    std::filesystem::path exact = root / relative;
     std::error_code ec;
     if (std::filesystem::is_regular_file(exact, ec))
         return exact;

@@ -19,10 +19,15 @@ std::filesystem::path TestWorld::sourceResources() {
     return std::filesystem::path(OSTRINE_SOURCE_DIR) / "resources";
 }
 
+std::filesystem::path TestWorld::generatedResources() {
+    return std::filesystem::path(OSTRINE_GENERATED_RESOURCES);
+}
+
 TestWorld::TestWorld() : storage_(makeTempDir("ostrine-test")) {
     engine::Log::setEcho(false);
     world_ = std::make_unique<engine::World>(clock_);
     world_->resources().setRoot(sourceResources());
+    world_->resources().setGeneratedRoot(generatedResources());
     world_->application().setPersistentDataPath(storage_);
     world_->application().setStreamingAssetsPath(sourceResources() / "StreamingAssets");
 }

@@ -26,6 +26,8 @@ class TestWorld {
     void seconds(double s);
 
     static std::filesystem::path sourceResources();
+    // The resources the build generates (the ROM images).
+    static std::filesystem::path generatedResources();
 
   private:
     engine::ManualClock clock_;

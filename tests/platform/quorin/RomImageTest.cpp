@@ -11,7 +11,8 @@ namespace {
 
 TEST(RomImage, ShippedImagesAreValidAndNameOneGame) {
     for (const std::string& region : tools::velmora::regions()) {
-        auto file = testing_support::TestWorld::sourceResources() / "ROMs" / tools::velmora::fileName(region);
+        auto file =
+            testing_support::TestWorld::generatedResources() / "ROMs" / tools::velmora::fileName(region);
         auto bytes = engine::files::readBytes(file);
         ASSERT_TRUE(bytes) << file;
         quorin::RomInfo info;
@@ -19,7 +20,7 @@ TEST(RomImage, ShippedImagesAreValidAndNameOneGame) {
         EXPECT_EQ(info.title, "VELMORA");
         EXPECT_EQ(info.region, region);
         EXPECT_EQ(info.gameId, tools::velmora::kGameId);
-        EXPECT_EQ(*bytes, tools::velmora::image(region)) << "stale image in resources/ROMs";
+        EXPECT_EQ(*bytes, tools::velmora::image(region)) << "stale image in the build's resources/ROMs";
     }
 }
 
