@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "tests/app/dialogs/DialogFixture.h"
 #include "toolkit/MyLocalizationManager.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace {
 
@@ -64,47 +65,91 @@ class CommonDialogsTest : public DialogFixture {
     app::DialogOpener* opener = nullptr;
 };
 
-TEST_F(CommonDialogsTest, TheOpenerReturnsNoneAndLeavesNothingWhenItCannotStackTheDialog) {
-    struct Case {
-        std::string name;
-        std::function<void(CommonDialogsTest&)> arrange;
-    };
-    const Case cases[] = {
-        {"no scene controller", [](CommonDialogsTest& f) { f.opener->sceneController = nullptr; }},
-        {"no current scene", [](CommonDialogsTest& f) { f.controller->current = nullptr; }},
-        {"scene not loaded", [](CommonDialogsTest&) {}},
-        {"no canvas",
-         [](CommonDialogsTest& f) {
-             f.canvas->object().setName("Elsewhere");
-             f.load();
-         }},
-        {"template without a dialog",
-         [](CommonDialogsTest& f) {
-             f.load();
-             f.opener->dialogTemplate = "Templates/Examples/ExampleDialog";
-         }},
-        {"no such template",
-         [](CommonDialogsTest& f) {
-             f.load();
-             f.opener->dialogTemplate = "Templates/Dialogs/NoSuchDialog";
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // A fresh fixture state for each case.
-        CommonDialogsTest* self = this;
-        self->opener->sceneController = controller;
-        self->opener->dialogTemplate = kConfirmation;
-        c.arrange(*self);
-        size_t objectsBefore = canvas->object().childCount();
-        EXPECT_EQ(opener->OpenDialog(), nullptr);
-        t.frame();
-        EXPECT_EQ(dialogObjects(), 0u);
-        EXPECT_EQ(canvas->object().childCount(), objectsBefore);
-        EXPECT_TRUE(scene->DialogStack().empty());
-        EXPECT_EQ(world().find("DialogConfirmation(Clone)"), nullptr);
-    }
+// Each case on a fresh fixture: what it arranges, and a check that the opener then meets the case's own
+// reason to refuse (not one an earlier step left behind).
+struct RefusalCase {
+    std::string name;
+    std::function<void(CommonDialogsTest&)> arrange;
+    std::function<void(CommonDialogsTest&, const std::vector<std::string>& errors)> reached;
+};
+
+class OpenerRefusalTest : public CommonDialogsTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(OpenerRefusalTest, TheOpenerReturnsNoneAndLeavesNothingWhenItCannotStackTheDialog) {
+    const RefusalCase& c = GetParam();
+    std::vector<std::string> errors;
+    app::OstrineDebug::SetOutput(
+        [&](app::OstrineDebug::Level level, std::string_view, const std::string& text) {
+            if (level == app::OstrineDebug::Level::Error)
+                errors.push_back(text);
+        });
+    opener->dialogTemplate = kConfirmation;
+    c.arrange(*this);
+    size_t objectsBefore = canvas->object().childCount();
+    EXPECT_EQ(opener->OpenDialog(), nullptr);
+    t.frame();
+    app::OstrineDebug::SetOutput(nullptr);
+    c.reached(*this, errors);
+    EXPECT_EQ(dialogObjects(), 0u);
+    EXPECT_EQ(canvas->object().childCount(), objectsBefore);
+    EXPECT_TRUE(scene->DialogStack().empty());
+    EXPECT_EQ(world().find("DialogConfirmation(Clone)"), nullptr);
 }
+
+bool sceneReady(CommonDialogsTest& f) {
+    return f.opener->sceneController && f.controller->current.get() == f.scene && f.scene->IsLoaded();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenerRefusalTest,
+    testing::Values(
+        RefusalCase{"NoSceneController", [](CommonDialogsTest& f) { f.opener->sceneController = nullptr; },
+                    [](CommonDialogsTest& f, const auto&) { EXPECT_FALSE(f.opener->sceneController); }},
+        RefusalCase{"NoCurrentScene",
+                    [](CommonDialogsTest& f) {
+                        f.load();
+                        f.controller->current = nullptr;
+                    },
+                    [](CommonDialogsTest& f, const auto&) {
+                        EXPECT_TRUE(f.opener->sceneController);
+                        EXPECT_EQ(f.controller->CurrentGameScene(), nullptr);
+                    }},
+        RefusalCase{"SceneNotLoaded", [](CommonDialogsTest&) {},
+                    [](CommonDialogsTest& f, const auto&) {
+                        EXPECT_EQ(f.controller->CurrentGameScene(), f.scene);
+                        EXPECT_FALSE(f.scene->IsLoaded());
+                    }},
+        RefusalCase{"NoCanvas",
+                    [](CommonDialogsTest& f) {
+                        f.canvas->object().setName("Elsewhere");
+                        f.load();
+                    },
+                    [](CommonDialogsTest& f, const auto&) {
+                        EXPECT_TRUE(sceneReady(f));
+                        EXPECT_EQ(f.scene->FindCanvas(), nullptr);
+                    }},
+        RefusalCase{"TemplateWithoutADialog",
+                    [](CommonDialogsTest& f) {
+                        f.load();
+                        f.opener->dialogTemplate = "Templates/Examples/ExampleDialog";
+                    },
+                    [](CommonDialogsTest& f, const auto& errors) {
+                        EXPECT_TRUE(sceneReady(f) && f.scene->FindCanvas());
+                        EXPECT_THAT(errors,
+                                    testing::Contains(testing::HasSubstr("Cannot find BaseGameDialog")));
+                    }},
+        RefusalCase{"NoSuchTemplate",
+                    [](CommonDialogsTest& f) {
+                        f.load();
+                        f.opener->dialogTemplate = "Templates/Dialogs/NoSuchDialog";
+                    },
+                    [](CommonDialogsTest& f, const auto& errors) {
+                        EXPECT_TRUE(sceneReady(f) && f.scene->FindCanvas());
+                        EXPECT_FALSE(f.world().resources().locate(f.opener->dialogTemplate));
+                        EXPECT_THAT(errors, testing::Not(testing::Contains(
+                                                testing::HasSubstr("Cannot find BaseGameDialog"))));
+                    }}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST_F(CommonDialogsTest, TheOpenerGrowsTheDialogAndKeepsItsTemplateAndData) {
     load();
