@@ -16,6 +16,7 @@
 #include "engagement/notifications/PushNotificationManager.h"
 #include "engagement/web/WebviewManager.h"
 #include "engine/core/Container.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
 #include "input/GameInputController.h"
@@ -25,11 +26,20 @@ namespace app {
 namespace {
 
 template <class Asked, class Component = Asked>
-void bindComponent(engine::Container& container, engine::SceneObject& core, const char* name) {
+void bindComponent(engine::Container& container, engine::SceneObject& core, const char* name,
+                   std::string& missing) {
     if (auto* component = core.getComponent<Component>())
         container.bind<Asked>(*component);
     else
-        OstrineDebug::LogError("OSR", std::string("the app core has no ") + name);
+        missing += (missing.empty() ? "" : ", ") + std::string(name);
+}
+
+// Without its core managers the app cannot run: the start ends with an error instead of scenes that
+// look for managers that are not there.
+void cannotStart(engine::World& world, const std::string& reason) {
+    engine::Log::error("the app cannot start: " + reason);
+    OstrineDebug::LogError("OSR", reason);
+    world.application().quitWithError(OstrineInstaller::kStartFailedExitCode);
 }
 
 }  // namespace
@@ -42,28 +52,31 @@ void OstrineInstaller::InstallBindings(engine::Container& container) const {
     options.inject = true;
     auto* core = engine::Templates::of(world).instantiate(gameCore, nullptr, options);
     if (!core) {
-        OstrineDebug::LogError("OSR", "the app core template " + gameCore + " does not build");
+        cannotStart(world, "the app core template " + gameCore + " does not build");
         return;
     }
     core->setName(kCoreName);
 
-    bindComponent<NetworkManager>(container, *core, "NetworkManager");
-    bindComponent<account::AccountManager>(container, *core, "AccountManager");
-    bindComponent<GameManager>(container, *core, "GameManager");
-    bindComponent<ISceneController, SceneController>(container, *core, "SceneController");
-    bindComponent<AudioController>(container, *core, "AudioController");
-    bindComponent<engagement::AdsManager>(container, *core, "AdsManager");
-    bindComponent<engagement::AnalyticsManager>(container, *core, "AnalyticsManager");
-    bindComponent<input::GameInputController>(container, *core, "GameInputController");
-    bindComponent<Brenwick::OstrineSDK>(container, *core, "OstrineSDK");
-    bindComponent<account::SaveManager>(container, *core, "SaveManager");
-    bindComponent<account::CloudSaveManager>(container, *core, "CloudSaveManager");
-    bindComponent<account::FacebookManager>(container, *core, "FacebookManager");
-    bindComponent<engagement::WebviewManager>(container, *core, "WebviewManager");
-    bindComponent<engagement::PushNotificationManager>(container, *core, "PushNotificationManager");
+    std::string missing;
+    bindComponent<NetworkManager>(container, *core, "NetworkManager", missing);
+    bindComponent<account::AccountManager>(container, *core, "AccountManager", missing);
+    bindComponent<GameManager>(container, *core, "GameManager", missing);
+    bindComponent<ISceneController, SceneController>(container, *core, "SceneController", missing);
+    bindComponent<AudioController>(container, *core, "AudioController", missing);
+    bindComponent<engagement::AdsManager>(container, *core, "AdsManager", missing);
+    bindComponent<engagement::AnalyticsManager>(container, *core, "AnalyticsManager", missing);
+    bindComponent<input::GameInputController>(container, *core, "GameInputController", missing);
+    bindComponent<Brenwick::OstrineSDK>(container, *core, "OstrineSDK", missing);
+    bindComponent<account::SaveManager>(container, *core, "SaveManager", missing);
+    bindComponent<account::CloudSaveManager>(container, *core, "CloudSaveManager", missing);
+    bindComponent<account::FacebookManager>(container, *core, "FacebookManager", missing);
+    bindComponent<engagement::WebviewManager>(container, *core, "WebviewManager", missing);
+    bindComponent<engagement::PushNotificationManager>(container, *core, "PushNotificationManager", missing);
 
     if (auto* input = core->getComponent<input::GameInputController>())
         input->setEnabled(false);
+    if (!missing.empty())
+        cannotStart(world, "the app core template " + gameCore + " has no " + missing);
 }
 
 }  // namespace app
