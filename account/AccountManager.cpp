@@ -3,7 +3,7 @@
 #include "app/GameConfigs.h"
 #include "consent/AgeGatePolicy.h"
 #include "engine/core/World.h"
-#include "play/GameSave.h"
+#include "play/saves/GameSave.h"
 
 namespace account {
 
@@ -13,12 +13,12 @@ AccountManager::AccountManager() = default;
 AccountManager::~AccountManager() = default;
 
 void AccountManager::awake() {
-    instance_ = this;
+    app::RunInstance<AccountManager>::set(this);
+    play::GameSave::SetInstance(&GameSaveManager(), *this);
 }
 
 void AccountManager::onDestroy() {
-    if (instance_.get() == this)
-        instance_.reset();
+    app::RunInstance<AccountManager>::clear(this);
 }
 
 play::GameSave& AccountManager::GameSaveManager() {

@@ -11,12 +11,11 @@ void ServicesManager::inject(engine::Container& container) {
 }
 
 void ServicesManager::awake() {
-    instance_ = this;
+    app::RunInstance<ServicesManager>::set(this);
 }
 
 void ServicesManager::onDestroy() {
-    if (instance_.get() == this)
-        instance_.reset();
+    app::RunInstance<ServicesManager>::clear(this);
 }
 
 void ServicesManager::start() {

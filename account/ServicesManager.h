@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RunInstance.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -13,7 +14,7 @@ namespace account {
 // the country index through the backend client, and the controller presets download when it starts.
 class ServicesManager : public engine::Behaviour {
   public:
-    static ServicesManager* Instance() { return instance_.get(); }
+    static ServicesManager* Instance() { return app::RunInstance<ServicesManager>::get(); }
 
     // The legal index, and the country index again when the legal one says the country rules changed.
     void CheckForLegalReferenceUpdate();
@@ -27,7 +28,6 @@ class ServicesManager : public engine::Behaviour {
     void onDestroy() override;
 
   private:
-    static inline engine::Ref<ServicesManager> instance_;
     engine::Ref<Brenwick::OstrineSDK> sdk_;
 };
 

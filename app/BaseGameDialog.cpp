@@ -1,7 +1,6 @@
 #include "app/BaseGameDialog.h"
 
 #include "app/ISceneController.h"
-#include "app/OstrineDebug.h"
 #include "engine/core/World.h"
 #include "engine/tween/Animator.h"
 #include "engine/tween/Tweens.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Text.h"
 #include "toolkit/MyLocalizationManager.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 

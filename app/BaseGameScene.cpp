@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/AppServices.h"
 #include "app/AudioController.h"
 #include "app/BaseGameDialog.h"
 #include "app/DialogConfirmation.h"
 #include "app/DialogLoading.h"
 #include "app/GameConfigs.h"
 #include "app/GameManager.h"
+#include "app/IMenuNavigation.h"
 #include "app/ISceneController.h"
-#include "app/OstrineDebug.h"
-#include "app/SplashScene.h"
 #include "engine/core/Container.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Sprite.h"
@@ -22,9 +22,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "input/ControlNavigationHandler.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/MyUtilities.h"
+#include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
 
 namespace app {
@@ -116,7 +116,7 @@ void BaseGameScene::OnBecomeForeground() {
         return;
     }
     isForeground = true;
-    if (auto* navigation = input::ControlNavigationHandler::Instance())
+    if (auto* navigation = IMenuNavigation::Current())
         navigation->SetNewStateName(&object());
 }
 
@@ -524,7 +524,7 @@ void BaseGameScene::ShowNativeRequestLocationDialog(const std::string& /*data*/)
 void BaseGameScene::OnPermissionResponded(const std::string& message) {
     auto& prefs = world().prefs();
     app::GameManager* manager = GameManager();
-    app::SplashScene* splash = manager ? manager->SplashScene() : nullptr;
+    IStartupScene* splash = manager ? manager->SplashScene() : nullptr;
     if (message == "PERMISSION_GRANTED" || message == "PERMISSION_DENIED") {
         prefs.setInt(GameConfigs::KEY_SHOULD_ASK_FOR_LOCATION_PERMISSION,
                      message == "PERMISSION_GRANTED" ? 0 : 1);

@@ -1,11 +1,11 @@
 #include "app/DelegateHandler.h"
 
-#include "app/OstrineDebug.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 
 void DelegateHandler::awake() {
-    instance = this;
+    RunInstance<DelegateHandler>::set(this);
     m_ListNeedCall.clear();
     m_DelegateHandlePreventGCList.clear();
     std::lock_guard lock(queueLock_);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunInstance.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -23,7 +24,7 @@ class DelegateHandler : public engine::Behaviour {
     // The native side's registration: it receives the app's callback and the entry to call it through.
     using NativeRegistration = void (*)(InputStringDelegate funcCS, InputManagedStringDelegate queue);
 
-    static DelegateHandler* Instance() { return instance.get(); }
+    static DelegateHandler* Instance() { return RunInstance<DelegateHandler>::get(); }
 
     // From any thread: queues fnc(str) for the main thread.
     static void InputStringDelegateInManagedCode(InputStringDelegate fnc, const char* str);
@@ -46,7 +47,6 @@ class DelegateHandler : public engine::Behaviour {
     static inline std::mutex queueLock_;
     static inline std::vector<std::function<void()>> m_acctionNeedRun;
     static inline std::atomic<size_t> queued_{0};
-    static inline engine::Ref<DelegateHandler> instance;
     std::vector<std::any> m_DelegateHandlePreventGCList;
 };
 

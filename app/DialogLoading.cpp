@@ -1,9 +1,9 @@
 #include "app/DialogLoading.h"
 
+#include "app/IMenuNavigation.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Text.h"
-#include "input/ControlNavigationHandler.h"
 
 namespace app {
 
@@ -18,7 +18,7 @@ void DialogLoading::SetActiveButton(bool status) {
     if (engine::Text* caption = txtButtonDone.get())
         if (engine::SceneObject* button = caption->object().parent())
             button->setActive(status);
-    if (auto* navigation = input::ControlNavigationHandler::Instance())
+    if (auto* navigation = IMenuNavigation::Current())
         navigation->SetNewStateName(&object());
 }
 

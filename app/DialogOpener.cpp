@@ -9,12 +9,12 @@
 #include "app/DialogLoading.h"
 #include "app/GameManager.h"
 #include "app/ISceneController.h"
-#include "app/OstrineDebug.h"
 #include "engine/core/Container.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Templates.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "app/EnableDebugLog.h"
 
-#include "app/OstrineDebug.h"
 #include "toolkit/MyLogger.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 

@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
-#include "app/OstrineDebug.h"
+#include "app/RunInstance.h"
 #include "engine/core/World.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 
 EventManager* EventManager::instance() {
-    if (!eventManager && engine::World::hasCurrent()) {
+    using Published = RunInstance<EventManager>;
+    if (!Published::get() && engine::World::hasCurrent()) {
         if (auto* found = engine::World::current().findObjectOfType<EventManager>(true)) {
-            eventManager = found;
+            Published::set(found);
             found->Init();
         }
     }
-    return eventManager.get();
+    return Published::get();
 }
 
 void EventManager::Init() {
@@ -43,7 +45,7 @@ void EventManager::StartListening(const std::string& eventName, EventListener li
 }
 
 void EventManager::StopListening(const std::string& eventName, const EventListener& listener) {
-    EventManager* bus = eventManager.get();
+    EventManager* bus = RunInstance<EventManager>::get();
     if (!bus || !bus->eventDictionary)
         return;
     auto it = bus->eventDictionary->find(eventName);

@@ -44,7 +44,6 @@ class EventManager : public engine::Behaviour {
     using Event = std::vector<std::shared_ptr<Entry>>;
 
     std::unique_ptr<std::map<std::string, Event>> eventDictionary;
-    static inline engine::Ref<EventManager> eventManager;
 };
 
 }  // namespace app

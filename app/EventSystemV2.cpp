@@ -4,7 +4,7 @@ namespace app {
 
 void EventSystemV2::awake() {
     engine::EventSystem::awake();
-    eventSystemV2 = this;
+    RunInstance<EventSystemV2>::set(this);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RunInstance.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventSystem.h"
 
@@ -9,12 +10,11 @@ namespace app {
 // reads and sets the selected button through it.
 class EventSystemV2 : public engine::EventSystem {
   public:
-    static EventSystemV2* ESV2() { return eventSystemV2.get(); }
+    static EventSystemV2* ESV2() { return RunInstance<EventSystemV2>::get(); }
 
     void awake() override;
 
   private:
-    static inline engine::Ref<EventSystemV2> eventSystemV2;
 };
 
 }  // namespace app

@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ConfigString.h"
-#include "app/OstrineDebug.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/MyUtilities.h"
+#include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
 
 namespace app {

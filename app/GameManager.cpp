@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "account/AccountManager.h"
+#include "app/AppServices.h"
 #include "app/BaseGameScene.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogConfirmation.h"
@@ -14,18 +14,12 @@
 #include "app/DialogOpener.h"
 #include "app/GameConfigs.h"
 #include "app/NetworkManager.h"
-#include "app/OstrineDebug.h"
-#include "app/SplashScene.h"
-#include "consent/AgeGatePolicy.h"
-#include "engagement/DialogSubscribeNews.h"
-#include "engagement/analytics/AnalyticsManager.h"
-#include "engagement/notifications/FirebaseManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
-#include "play/PlayGameScene.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/MyUtilities.h"
+#include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
 
 namespace app {
@@ -57,10 +51,6 @@ int64_t versionPart(const std::string& part) {
 
 // ---- Life cycle ------------------------------------------------------------------------------------------
 
-void GameManager::inject(engine::Container& container) {
-    mAnalyticsManager = container.tryResolve<engagement::AnalyticsManager>();
-}
-
 void GameManager::awake() {
     LoadSoundSetting();
     if (!GameConfigs::configLoaded)
@@ -76,7 +66,6 @@ void GameManager::onEnable() {
         HasShowedRateUsDialog = false;
         SetRateUsCount(0);
     }
-    firebaseManager = world().findObjectOfType<engagement::FirebaseManager>(true);
     sceneLoadedToken_ = world().sceneLoaded.add(
         [this](engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneLoaded(scene, mode); });
 }
@@ -92,10 +81,10 @@ void GameManager::OnSceneLoaded(engine::Scene& /*scene*/, engine::LoadSceneMode 
 
 // ---- Registrations ---------------------------------------------------------------------------------------
 
-app::SplashScene* GameManager::SplashScene() const {
-    return splashScene.get();
+IStartupScene* GameManager::SplashScene() const {
+    return dynamic_cast<IStartupScene*>(splashScene.get());
 }
-void GameManager::SetSplashScene(app::SplashScene* scene) {
+void GameManager::SetSplashScene(BaseGameScene* scene) {
     splashScene = scene;
 }
 BaseGameScene* GameManager::ChooseGameScene() const {
@@ -117,7 +106,11 @@ void GameManager::SetPlayGameScene(BaseGameScene* scene) {
     playGameScene = scene;
 }
 engagement::FirebaseManager* GameManager::FirebaseManager() const {
-    return firebaseManager.get();
+    return firebaseHandle ? firebaseManager : nullptr;
+}
+void GameManager::SetFirebaseManager(engagement::FirebaseManager* manager, engine::Behaviour& handle) {
+    firebaseManager = manager;
+    firebaseHandle = &handle;
 }
 
 BaseGameScene* GameManager::CurrenetScene() const {
@@ -228,19 +221,8 @@ void GameManager::SetDialogSubscribeShownCount(int count) {
 }
 
 bool GameManager::ShouldShowRateUsDialog(RateUsPlacement placement) const {
-    if (HasRated() || HasShowedRateUsDialog)
-        return false;
-    auto* analytics = mAnalyticsManager.get();
-    int opens = analytics ? analytics->CacheCountAppOpen() : 0;
-    if (opens >= 4 && RateUsCount() == 0)
-        return true;
-    switch (placement) {
-        case RateUsPlacement::CloudSave:
-            return opens > 2;
-        case RateUsPlacement::MainMenu:
-            return opens == 2;
-    }
-    return false;
+    auto* prompts = world().container().tryResolve<IEngagementPrompts>();
+    return prompts && prompts->ShouldShowRateUsDialog(*this, placement);
 }
 
 Dialog2Buttons* GameManager::CreateRateUsDialog(TextAction onRateButtonClicked,
@@ -258,36 +240,24 @@ Dialog2Buttons* GameManager::CreateRateUsDialog(TextAction onRateButtonClicked,
 
 void GameManager::OpenAppStore_Review(const std::string& /*data*/) {
     SetHasRated(true);
-    if (auto* play = dynamic_cast<play::PlayGameScene*>(playGameScene.get()))
-        play->skipShowingAdOnResume = true;
+    if (auto* play = dynamic_cast<IPlayGameScene*>(playGameScene.get()))
+        play->SkipShowingAdOnResume();
     world().application().openURL("market://details?id=" + world().application().info().identifier);
 }
 
 bool GameManager::ShouldShowSubscribeDialog() const {
-    auto* accounts = account::AccountManager::Instance();
-    if (!accounts || accounts->HasRequestedToHideSubscribeDialog())
-        return false;
-    auto* analytics = mAnalyticsManager.get();
-    int opens = analytics ? analytics->CacheCountAppOpen() : 0;
-    auto* network = NetworkManager::Instance();
-    return opens > 2 && !accounts->HasEmailCollected() && network && network->IsConnect() &&
-           accounts->UserAge() < consent::AgeGatePolicy::EMAIL_COLLECTION_AGE &&
-           DialogSubscribeShownCount() < 3;
+    auto* prompts = world().container().tryResolve<IEngagementPrompts>();
+    return prompts && prompts->ShouldShowSubscribeDialog(*this);
 }
 
-engagement::DialogSubscribeNews* GameManager::CreateSubscribeDialog(const std::string& /*customData*/,
+engagement::DialogSubscribeNews* GameManager::CreateSubscribeDialog(const std::string& customData,
                                                                     TextAction onSubscribeButtonClicked,
                                                                     TextAction onCloseAction) {
-    auto* dialog =
-        dynamic_cast<engagement::DialogSubscribeNews*>(OpenFactoryDialog(mSubscribeNewsDialog, ""));
-    if (!dialog)
+    auto* prompts = world().container().tryResolve<IEngagementPrompts>();
+    if (!prompts)
         return nullptr;
-    if (onSubscribeButtonClicked)
-        dialog->onSubscribe = std::move(onSubscribeButtonClicked);
-    if (onCloseAction)
-        dialog->closeAction = std::move(onCloseAction);
-    SetDialogSubscribeShownCount(DialogSubscribeShownCount() + 1);
-    return dialog;
+    return prompts->CreateSubscribeDialog(*this, customData, std::move(onSubscribeButtonClicked),
+                                          std::move(onCloseAction));
 }
 
 // ---- The dialog factory ----------------------------------------------------------------------------------
@@ -480,7 +450,7 @@ std::string GameManager::getIP() const {
 }
 
 bool GameManager::checkUnderAgeNNotSignInGG() const {
-    auto* accounts = account::AccountManager::Instance();
+    auto* accounts = world().container().tryResolve<IAccountState>();
     return accounts && accounts->IsUnderAge() && !GameConfigs::isSignInGG;
 }
 

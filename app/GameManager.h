@@ -15,7 +15,6 @@ enum class LoadSceneMode;
 }  // namespace engine
 
 namespace engagement {
-class AnalyticsManager;
 class DialogSubscribeNews;
 class FirebaseManager;
 }  // namespace engagement
@@ -28,7 +27,7 @@ class Dialog2Buttons;
 class DialogConfirmation;
 class DialogLoading;
 class DialogOpener;
-class SplashScene;
+class IStartupScene;
 
 // What the emulation host, the play scene and the menus read to know how a game is being played.
 enum class PlayingMode { None = 0, Single = 1, Multiplayer_Local = 2, Multiplayer_Online = 3 };
@@ -66,8 +65,8 @@ class GameManager : public engine::Behaviour {
     PlayingMode ModePlay() const { return modePlay; }
     void SetModePlay(PlayingMode mode) { modePlay = mode; }
 
-    app::SplashScene* SplashScene() const;
-    void SetSplashScene(app::SplashScene* scene);
+    IStartupScene* SplashScene() const;
+    void SetSplashScene(BaseGameScene* scene);
     BaseGameScene* ChooseGameScene() const;
     void SetChooseGameScene(BaseGameScene* scene);
     BaseGameScene* MainMenuScene() const;
@@ -77,6 +76,8 @@ class GameManager : public engine::Behaviour {
     // The game-choice scene when it is alive, else the main menu's, else the play scene's (maybe none).
     BaseGameScene* CurrenetScene() const;
     engagement::FirebaseManager* FirebaseManager() const;
+    // The push-messaging manager announces itself here when it wakes (it lives above the frame).
+    void SetFirebaseManager(engagement::FirebaseManager* manager, engine::Behaviour& handle);
 
     // ---- Sound ----
     bool SOUND_ENABLE() const { return soundSetting; }
@@ -140,6 +141,10 @@ class GameManager : public engine::Behaviour {
     DialogConfirmation* CreateConfirmationDialog(const std::string& customData, const std::string& content,
                                                  bool showHeader, TextAction confirmAction);
     void CloseAllLoadingDialogs(const std::string& source);
+    // Every factory dialog: the template opened through the current opener. Only the two confirmations
+    // with a title log why nothing opened.
+    BaseGameDialog* OpenFactoryDialog(const std::string& dialogTemplate, const std::string& data,
+                                      bool logFailures = false);
     void CreateEnableGameCenterDialog();
 
     // ---- Odds and ends ----
@@ -147,7 +152,6 @@ class GameManager : public engine::Behaviour {
     std::string getIP() const;
     bool checkUnderAgeNNotSignInGG() const;
 
-    void inject(engine::Container& container) override;
     void awake() override;
     void onEnable() override;
     void onDisable() override;
@@ -155,10 +159,6 @@ class GameManager : public engine::Behaviour {
   private:
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     DialogOpener* EnsureOpener();
-    // Every factory dialog: the template opened through the current opener. Only the two confirmations
-    // with a title log why nothing opened.
-    BaseGameDialog* OpenFactoryDialog(const std::string& dialogTemplate, const std::string& data,
-                                      bool logFailures = false);
     // The yes/no dialog of the two no-internet prompts: cancel and try again, the negative callback also
     // as close action.
     Dialog2Buttons* OpenNoInternetYesNo(const std::string& customData, const char* titleKey,
@@ -170,12 +170,12 @@ class GameManager : public engine::Behaviour {
     bool soundSetting = true;
     engine::Ref<DialogOpener> mDialogOpener;
     bool hasJusBeenUpdated = false;
-    engine::Ref<app::SplashScene> splashScene;
+    engine::Ref<BaseGameScene> splashScene;
     engine::Ref<BaseGameScene> chooseGameScene;
     engine::Ref<BaseGameScene> mainMenuScene;
     engine::Ref<BaseGameScene> playGameScene;
-    engine::Ref<engagement::FirebaseManager> firebaseManager;
-    engine::Ref<engagement::AnalyticsManager> mAnalyticsManager;
+    engagement::FirebaseManager* firebaseManager = nullptr;
+    engine::Ref<engine::Behaviour> firebaseHandle;
     engine::Signal<engine::Scene&, engine::LoadSceneMode>::Token sceneLoadedToken_ = 0;
 };
 

@@ -1,8 +1,8 @@
 #include "app/LoadingScene.h"
 
-#include "app/OstrineDebug.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
+#include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
 
 namespace app {

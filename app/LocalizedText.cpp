@@ -1,10 +1,10 @@
 #include "app/LocalizedText.h"
 
-#include "app/OstrineDebug.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Text.h"
 #include "toolkit/MyLocalizationManager.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 

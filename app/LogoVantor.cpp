@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/GameConfigs.h"
-#include "app/OstrineDebug.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
+#include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #include "app/NetworkManager.h"
 
-#include "engagement/analytics/AnalyticsManager.h"
+#include "app/AppServices.h"
 #include "engine/core/World.h"
 #include "platform/network/LocalPinger.h"
 #include "toolkit/MyUtilities.h"
@@ -24,7 +24,7 @@ std::vector<std::string> addressList(const std::string& text) {
 }  // namespace
 
 void NetworkManager::awake() {
-    mInstance = this;
+    RunInstance<NetworkManager>::set(this);
     const auto& settings = world().settings();
     globalDns_ = addressList(settings.get(kGlobalDnsSetting, kDefaultGlobalDns));
     localDns_ = addressList(settings.get(kLocalDnsSetting, kDefaultLocalDns));
@@ -46,11 +46,7 @@ platform::network::Pinger& NetworkManager::pinger() {
 }
 
 void NetworkManager::ReportChange(bool connected) {
-    if (!mAnalyticsManager) {
-        if (auto* core = world().find("GameCore(Clone)"))
-            mAnalyticsManager = core->getComponent<engagement::AnalyticsManager>();
-    }
-    if (auto* analytics = mAnalyticsManager.get())
+    if (auto* analytics = world().container().tryResolve<IConnectivityReport>())
         analytics->OnInternetConnectChanged(connected);
 }
 

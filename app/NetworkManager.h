@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/RunInstance.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "platform/network/Pinger.h"
-
-namespace engagement {
-class AnalyticsManager;
-}
 
 namespace app {
 
@@ -24,7 +21,7 @@ namespace app {
 // comma-separated list; the pinger is the platform's (LocalPinger unless one is set).
 class NetworkManager : public engine::Behaviour {
   public:
-    static NetworkManager* Instance() { return mInstance.get(); }
+    static NetworkManager* Instance() { return RunInstance<NetworkManager>::get(); }
 
     bool IsConnect() const;
     // Calls action exactly once: false at once when the network is reachable (nothing is pinged), true as
@@ -35,7 +32,6 @@ class NetworkManager : public engine::Behaviour {
     void OnConnectionRetry(const std::string& data);
 
     std::function<void(bool)> onRetryCallback;
-    engine::Ref<engagement::AnalyticsManager> mAnalyticsManager;
 
     const std::vector<std::string>& GLOBAL_DNS() const { return globalDns_; }
     const std::vector<std::string>& LOCAL_DNS() const { return localDns_; }
@@ -57,7 +53,6 @@ class NetworkManager : public engine::Behaviour {
     std::vector<std::string> globalDns_;
     std::vector<std::string> localDns_;
     std::shared_ptr<platform::network::Pinger> pinger_;
-    static inline engine::Ref<NetworkManager> mInstance;
 };
 
 }  // namespace app

@@ -2,12 +2,12 @@
 
 #include "app/AudioController.h"
 #include "app/BaseGameScene.h"
-#include "app/OstrineDebug.h"
 #include "app/Transition.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/StandaloneInputModule.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/SceneOpener.h"
 
 #include "app/ISceneController.h"
-#include "app/OstrineDebug.h"
 #include "engine/core/Container.h"
 #include "engine/ui/ComponentTypes.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "app/OstrineDebug.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 

@@ -1,7 +1,6 @@
 #include "app/Transition.h"
 
 #include "app/IAudioController.h"
-#include "app/OstrineDebug.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture2D.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 

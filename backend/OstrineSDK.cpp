@@ -3,13 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameConfigs.h"
-#include "app/OstrineDebug.h"
+#include "backend/IIndexLinks.h"
 #include "backend/RemoteFetch.h"
 #include "consent/IndexNumber.h"
-#include "engagement/web/WebviewManager.h"
 #include "engine/core/Container.h"
 #include "engine/core/Files.h"
 #include "engine/core/World.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace Brenwick {
 
@@ -43,10 +43,6 @@ void applyLegalIndex(const std::string& body) {
 
 }  // namespace
 
-void OstrineSDK::inject(engine::Container& container) {
-    webviewManager_ = container.tryResolve<engagement::WebviewManager>();
-}
-
 std::string OstrineSDK::address(const std::string& link) const {
     // A device without a connection sends nothing.
     if (world().application().internetReachability() == engine::NetworkReachability::NotReachable)
@@ -72,7 +68,7 @@ void OstrineSDK::DownloadControllerMappingFromServer() {
 }
 
 engine::Routine OstrineSDK::LegalReference() {
-    auto* links = webviewManager_.get();
+    auto* links = world().container().tryResolve<IIndexLinks>();
     auto pending = RemoteFetch::Start(address(links ? links->LinkLegalFeedIndex() : ""));
     co_await engine::waitUntil([p = pending.get()] { return p->done; });
     const auto& result = pending->result;
@@ -95,7 +91,7 @@ engine::Routine OstrineSDK::LegalReference() {
 }
 
 engine::Routine OstrineSDK::CountryRegulationIndex() {
-    auto* links = webviewManager_.get();
+    auto* links = world().container().tryResolve<IIndexLinks>();
     auto pending = RemoteFetch::Start(address(links ? links->LinkCountryRegulationIndex() : ""));
     co_await engine::waitUntil([p = pending.get()] { return p->done; });
     const auto& result = pending->result;

@@ -7,10 +7,6 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
-namespace engagement {
-class WebviewManager;
-}
-
 namespace Brenwick {
 
 // The client of the maker's backend on the app core. What it does so far: the start-up downloads of the
@@ -32,8 +28,6 @@ class OstrineSDK : public engine::Behaviour {
     void Setup(const std::string& gameInfoId) { gameInfoId_ = gameInfoId; }
     bool IsAuthenticated() const { return authenticated_; }
 
-    void inject(engine::Container& container) override;
-
   private:
     engine::Routine LegalReference();
     engine::Routine CountryRegulationIndex();
@@ -41,7 +35,6 @@ class OstrineSDK : public engine::Behaviour {
     std::string address(const std::string& link) const;
     static void fire(const std::function<void(const std::string&)>& hook);
 
-    engine::Ref<engagement::WebviewManager> webviewManager_;
     std::string gameInfoId_;
     bool authenticated_ = false;
 };

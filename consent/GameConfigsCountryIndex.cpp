@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameConfigs.h"
-#include "app/OstrineDebug.h"
 #include "consent/AgeGatePolicy.h"
 #include "consent/CountryDetectorAndroid.h"
 #include "consent/CountryIndexAtStart.h"
@@ -13,6 +12,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace {
 // Set while the start-up falls back on the shipped indexes because a stored one does not read.

@@ -6,14 +6,18 @@
 namespace input {
 
 void ControlNavigationHandler::awake() {
-    instance_ = this;
+    app::RunInstance<ControlNavigationHandler>::set(this);
+    app::IMenuNavigation::SetCurrent(this);
     if (!object().parent())
         engine::dontDestroyOnLoad(object());
 }
 
 void ControlNavigationHandler::onDestroy() {
-    if (!instance_ || instance_.get() == this)
-        instance_.reset();
+    if (Instance() == this || !Instance()) {
+        app::RunInstance<ControlNavigationHandler>::clear(this);
+        if (app::IMenuNavigation::Current() == this)
+            app::IMenuNavigation::SetCurrent(nullptr);
+    }
 }
 
 void ControlNavigationHandler::SetNewStateName(engine::SceneObject* a_state) {

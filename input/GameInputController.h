@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/Behaviour.h"
 
@@ -32,10 +33,18 @@ class GameInputController : public engine::Behaviour {
 
     static inline std::array<Keys, 2> PlayerKeys{};
 
+    using OnInputChange = std::function<void()>;
+
     // While false the per-frame update does nothing.
     bool isEnableUpdate = true;
 
+    // Replaces the callback that runs when player 1's keys changed in a frame.
+    void SetCBInputHasChange(OnInputChange callback) { cbInputHasChange = std::move(callback); }
+
     void update() override;
+
+  protected:
+    OnInputChange cbInputHasChange;
 };
 
 }  // namespace input

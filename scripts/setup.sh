@@ -7,7 +7,7 @@ build_dir=${1:-$root/build}
 sanitize=${2:-}
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config python3
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev nlohmann-json3-dev zlib1g-dev liblz4-dev libssl-dev
     libpng-dev libjpeg-dev libgif-dev libfreetype-dev fonts-dejavu-core

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "app/AppSetup.h"
+#include "composition/AppSetup.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

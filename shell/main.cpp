@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "app/AppSetup.h"
+#include "composition/AppSetup.h"
 #include "engine/core/Log.h"
 #include "shell/CommandLine.h"
 #include "shell/desktop/DesktopHost.h"

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/OstrineDebug.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Assets.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace MyClasses {
 

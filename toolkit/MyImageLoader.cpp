@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/OstrineDebug.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/graphics/ImageCodec.h"
 #include "toolkit/MyImageController.h"
 #include "toolkit/MyUtilities.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace MyClasses {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/OstrineDebug.h"
-#include "consent/CountryDetectorAndroid.h"
 #include "engine/core/World.h"
+#include "platform/region/DeviceRegion.h"
+#include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
 
 namespace MyClasses {
@@ -105,7 +105,9 @@ const std::string& MyLocalizationManager::LanguageCode() {
 }
 
 std::string MyLocalizationManager::CountryCode() {
-    return CountryDetectorAndroid::GetCountryCode();
+    if (!engine::World::hasCurrent())
+        return "";
+    return platform::region::CountryCode(engine::World::current().settings());
 }
 
 std::string MyLocalizationManager::LoadKey(const std::string& key) {

@@ -1,6 +1,6 @@
 #include "toolkit/MyLogger.h"
 
-#include "app/OstrineDebug.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace MyClasses {
 

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/OstrineDebug.h"
 #include "engine/core/World.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace MyClasses {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/AppSetup.h"
 #include "app/GameConfigs.h"
+#include "composition/AppSetup.h"
 #include "consent/AgeGatePolicy.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"

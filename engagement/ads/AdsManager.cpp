@@ -2,9 +2,9 @@
 
 #include "account/AccountManager.h"
 #include "app/GameConfigs.h"
-#include "app/OstrineDebug.h"
 #include "engagement/analytics/AnalyticsManager.h"
 #include "engine/core/Container.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace engagement {
 

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "engine/core/Behaviour.h"
 
 namespace engagement {
 
 // The analytics service of the app core. What it does so far: the count of app opens that the rate-us
 // and newsletter rules read; the events themselves come with the analytics subsystem.
-class AnalyticsManager : public engine::Behaviour {
+class AnalyticsManager : public engine::Behaviour, public app::IConnectivityReport {
   public:
     static constexpr const char* kAppOpenKey = "AppOpen";
 
     // A change of the network state: true when it became reachable (also at the first test), false when it
     // stopped being reachable.
-    virtual void OnInternetConnectChanged(bool /*connected*/) {}
+    void OnInternetConnectChanged(bool /*connected*/) override {}
     // The ad network has been started.
     virtual void OnAdsInitialised() {}
 

@@ -4,8 +4,11 @@
 
 namespace engagement {
 
-// The push-messaging manager; the game manager finds it by type. Topics and tokens come with the
-// notifications subsystem.
-class FirebaseManager : public engine::Behaviour {};
+// The push-messaging manager; it makes itself known to the game manager when it wakes. Topics and tokens
+// come with the notifications subsystem.
+class FirebaseManager : public engine::Behaviour {
+  public:
+    void inject(engine::Container& container) override;
+};
 
 }  // namespace engagement

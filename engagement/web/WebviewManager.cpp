@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameConfigs.h"
-#include "app/OstrineDebug.h"
 #include "backend/RemoteFetch.h"
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace engagement {
 

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -73,6 +75,17 @@ class World {
     Container& container() { return container_; }
     RoutineScheduler& routines() { return routines_; }
     Signal<>& phase(FramePhase phase) { return phases_[static_cast<size_t>(phase)]; }
+
+    // The app's run state of type T in this world (flags, counters, cached values that live for a run):
+    // made with T's default values on first use and destroyed with the world, so a new world starts
+    // fresh and nothing carries over from one world to the next.
+    template <class T>
+    T& runState() {
+        auto& slot = runStates_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::shared_ptr<void>(new T(), [](void* state) { delete static_cast<T*>(state); });
+        return *static_cast<T*>(slot.get());
+    }
 
     // Scenes.
     void registerScene(std::string name, SceneBuilder builder);
@@ -195,6 +208,7 @@ class World {
     Container container_;
     RoutineScheduler routines_;
     Signal<> phases_[3];
+    std::unordered_map<std::type_index, std::shared_ptr<void>> runStates_;
 
     std::vector<std::pair<std::string, SceneBuilder>> sceneBuilders_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes, in load order

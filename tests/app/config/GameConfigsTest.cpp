@@ -5,9 +5,9 @@
 
 #include "app/ConfigString.h"
 #include "app/GameConfigs.h"
-#include "app/OstrineDebug.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/MyLocalizationManager.h"
+#include "toolkit/OstrineDebug.h"
 
 using app::GameConfigs;
 using app::OstrineDebug;

@@ -16,6 +16,7 @@
 #include "app/NetworkManager.h"
 #include "app/SceneController.h"
 #include "engagement/DialogSubscribeNews.h"
+#include "engagement/PromptRules.h"
 #include "engagement/analytics/AnalyticsManager.h"
 #include "engine/ui/Text.h"
 #include "input/GameInputController.h"
@@ -131,8 +132,9 @@ TEST_F(AppCoreTest, RateUsAsksByAppOpensAndPlacement) {
     object.addComponent<engagement::AnalyticsManager>();
     auto& analytics = *object.getComponent<engagement::AnalyticsManager>();
     world().container().bind<engagement::AnalyticsManager>(analytics);
+    auto& rules = object.addComponent<engagement::PromptRules>();
+    world().container().bind<app::IEngagementPrompts>(rules);
     auto& m = object.addComponent<GameManager>();
-    m.inject(world().container());
     struct Case {
         int opens;
         bool mainMenu, cloudSave;

@@ -3,8 +3,8 @@
 
 #include <map>
 
+#include "app/AppServices.h"
 #include "app/NetworkManager.h"
-#include "engagement/analytics/AnalyticsManager.h"
 #include "tests/support/TestWorld.h"
 
 using app::NetworkManager;
@@ -47,7 +47,7 @@ class FakePinger final : public platform::network::Pinger {
     const engine::Clock& clock_;
 };
 
-class RecordingAnalytics final : public engagement::AnalyticsManager {
+class RecordingAnalytics final : public engine::Behaviour, public app::IConnectivityReport {
   public:
     void OnInternetConnectChanged(bool connected) override { reports.push_back(connected); }
     std::vector<bool> reports;
@@ -61,6 +61,7 @@ class Connectivity : public testing::Test {
         setReachable(false);
         auto& core = SceneObject::create("GameCore(Clone)");
         analytics = &core.addComponent<RecordingAnalytics>();
+        t.world().container().bind<app::IConnectivityReport>(*analytics);
         network = &core.addComponent<NetworkManager>();
         pinger = std::make_shared<FakePinger>(t.clock());
         network->setPinger(pinger);

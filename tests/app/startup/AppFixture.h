@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSetup.h"
 #include "app/GameConfigs.h"
 #include "backend/RemoteFetch.h"
+#include "composition/AppSetup.h"
 #include "consent/AgeGatePolicy.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

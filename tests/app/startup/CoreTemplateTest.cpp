@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameManager.h"
-#include "app/OstrineInstaller.h"
+#include "composition/OstrineInstaller.h"
 #include "engine/core/Files.h"
 #include "tests/app/startup/AppFixture.h"
 

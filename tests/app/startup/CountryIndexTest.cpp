@@ -4,7 +4,7 @@
 
 #include "account/ServicesManager.h"
 #include "app/GameConfigs.h"
-#include "app/OstrineDebug.h"
+#include "toolkit/OstrineDebug.h"
 #include "consent/AgeGatePolicy.h"
 #include "consent/CountryIndexAtStart.h"
 #include "engine/core/Files.h"

@@ -4,7 +4,7 @@
 
 #include "app/GameConfigs.h"
 #include "app/LogoVantor.h"
-#include "app/SplashScene.h"
+#include "composition/SplashScene.h"
 #include "engagement/ads/AdsManager.h"
 #include "engine/ui/Slider.h"
 #include "tests/app/startup/AppFixture.h"

@@ -7,7 +7,7 @@
 #include "app/GameConfigs.h"
 #include "consent/AgeGatePolicy.h"
 #include "engine/core/Files.h"
-#include "play/GameSave.h"
+#include "play/saves/GameSave.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -19,7 +19,8 @@ class UnderageSavesTest : public testing::Test {
     UnderageSavesTest() {
         app::GameConfigs::ResetToInitialValues();
         consent::AgeGatePolicy::ResetToInitialValues();
-        engine::SceneObject::create("Core").addComponent<account::AccountManager>();
+        auto& accounts = engine::SceneObject::create("Core").addComponent<account::AccountManager>();
+        t.world().container().bind<app::IAccountState>(accounts);
         engine::files::writeAtomic(root() / "Save" / "0.sav", "slot 0");
         engine::files::writeAtomic(root() / "Save" / "Bram.sav", "battery");
         fs::create_directories(root() / "Save" / "old");

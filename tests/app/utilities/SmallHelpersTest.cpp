@@ -5,11 +5,11 @@
 #include "app/EnumCollection.h"
 #include "app/EnumParser.h"
 #include "app/EventSystemV2.h"
-#include "app/OstrineDebug.h"
 #include "app/SingletonMono.h"
 #include "app/TimeUtils.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/MyLogger.h"
+#include "toolkit/OstrineDebug.h"
 
 using app::EnumCollection;
 using app::EnumParser;

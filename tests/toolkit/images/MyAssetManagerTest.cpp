@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/OstrineDebug.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/MyAssetManager.h"
+#include "toolkit/OstrineDebug.h"
 
 using app::OstrineDebug;
 using MyClasses::MyAssetManager;

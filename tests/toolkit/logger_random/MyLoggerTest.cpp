@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/OstrineDebug.h"
 #include "toolkit/MyLogger.h"
+#include "toolkit/OstrineDebug.h"
 
 using app::OstrineDebug;
 using MyClasses::MyLogger;

@@ -1,4 +1,4 @@
-#include "app/OstrineDebug.h"
+#include "toolkit/OstrineDebug.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

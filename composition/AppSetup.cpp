@@ -1,12 +1,12 @@
-#include "app/AppSetup.h"
+#include "composition/AppSetup.h"
 
-#include "app/AppComponentTypes.h"
 #include "app/EventManager.h"
 #include "app/GameManager.h"
-#include "app/OstrineDebug.h"
-#include "app/OstrineInstaller.h"
+#include "composition/AppComponentTypes.h"
+#include "composition/OstrineInstaller.h"
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace app {
 

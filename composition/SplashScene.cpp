@@ -1,10 +1,9 @@
-#include "app/SplashScene.h"
+#include "composition/SplashScene.h"
 
 #include "account/ServicesManager.h"
 #include "app/GameManager.h"
 #include "app/GetInfoNativeDevice.h"
 #include "app/NetworkManager.h"
-#include "app/OstrineDebug.h"
 #include "app/SceneOpener.h"
 #include "consent/CountryIndexAtStart.h"
 #include "engagement/ads/AdsManager.h"
@@ -13,8 +12,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
-#include "play/GameSave.h"
+#include "play/saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
+#include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
 
 namespace app {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/AppServices.h"
 #include "app/BaseGameScene.h"
 #include "app/GameConfigs.h"
 #include "engine/core/Ref.h"
@@ -17,7 +18,7 @@ namespace app {
 // stored (or shipped) country index, starts the legal and country downloads when online, waits (online,
 // at most kOnlineWaitSeconds) for the country index and then for start-up to complete, and opens the main
 // menu or the age gate. Once consent is stored and it is not the first launch, it starts the ads.
-class SplashScene : public BaseGameScene {
+class SplashScene : public BaseGameScene, public IStartupScene {
   public:
     // How long an online start waits for the country index before it goes on as an offline one.
     static constexpr double kOnlineWaitSeconds = 10.0;
@@ -31,8 +32,8 @@ class SplashScene : public BaseGameScene {
     static std::string NextSceneName(bool legalReferenceUpdated, bool consentAccepted, bool ageChanged,
                                      GameConfigs::TYPE_COUNTRY_INDEX countryType);
 
-    void ContinueToMainMenu(const std::string& data);
-    void ShowLocationSettingsInstruction();
+    void ContinueToMainMenu(const std::string& data) override;
+    void ShowLocationSettingsInstruction() override;
     void showNewScene(const std::string& scene);
     void showAgeGate() { showNewScene("AgeGate"); }
     void InitialiseAds();

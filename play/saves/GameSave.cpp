@@ -1,26 +1,46 @@
-#include "play/GameSave.h"
+#include "play/saves/GameSave.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "account/AccountManager.h"
-#include "app/OstrineDebug.h"
+#include "app/AppServices.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace play {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+struct PublishedSave {
+    GameSave* save = nullptr;
+    engine::Ref<engine::Behaviour> owner;
+};
+
+}  // namespace
+
 GameSave* GameSave::Instance() {
-    auto* accounts = account::AccountManager::Instance();
-    return accounts ? &accounts->GameSaveManager() : nullptr;
+    if (!engine::World::hasCurrent())
+        return nullptr;
+    auto& published = engine::World::current().runState<PublishedSave>();
+    return published.owner ? published.save : nullptr;
+}
+
+void GameSave::SetInstance(GameSave* save, engine::Behaviour& owner) {
+    auto& published = engine::World::current().runState<PublishedSave>();
+    published.save = save;
+    published.owner = &owner;
 }
 
 void GameSave::CopyFolderSaveToSaveUnderage() {
-    auto* accounts = account::AccountManager::Instance();
+    auto& world = engine::World::current();
+    auto* accounts = world.container().tryResolve<app::IAccountState>();
     if (!accounts || !accounts->IsUnderAge())
         return;
-    const fs::path root = engine::World::current().application().persistentDataPath();
+    const fs::path root = world.application().persistentDataPath();
     const fs::path from = root / "Save";
     const fs::path to = root / "Save_Underage";
     std::error_code ec;

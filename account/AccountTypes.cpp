@@ -1,0 +1,31 @@
+#include "account/AccountTypes.h"
+
+#include "account/AccountManager.h"
+#include "account/CloudSaveManager.h"
+#include "account/FacebookManager.h"
+#include "account/SaveManager.h"
+#include "account/ServicesManager.h"
+#include "app/AppServices.h"
+#include "app/CoreBindings.h"
+#include "engine/ui/ComponentTypes.h"
+
+namespace account {
+
+void RegisterAccountTypes() {
+    using engine::ComponentTypes;
+    ComponentTypes::define<AccountManager>("AccountManager");
+    ComponentTypes::define<ServicesManager>("ServicesManager");
+    ComponentTypes::define<SaveManager>("SaveManager");
+    ComponentTypes::define<CloudSaveManager>("CloudSaveManager");
+    ComponentTypes::define<FacebookManager>("FacebookManager");
+}
+
+void BindAccountManagers(app::CoreBindings& bindings) {
+    if (bindings.bind<AccountManager>("AccountManager"))
+        bindings.bind<app::IAccountState, AccountManager>("AccountManager");
+    bindings.bind<SaveManager>("SaveManager");
+    bindings.bind<CloudSaveManager>("CloudSaveManager");
+    bindings.bind<FacebookManager>("FacebookManager");
+}
+
+}  // namespace account

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engagement {
+class DialogSubscribeNews;
+}
+
+namespace app {
+
+class GameManager;
+enum class RateUsPlacement;
+
+// What the frame asks of the subsystems above it. Each is implemented by a subsystem's manager and bound
+// in the container by the composition; the frame resolves it and does without when nothing is bound.
+
+// Connectivity changes reported to analytics.
+class IConnectivityReport {
+  public:
+    virtual ~IConnectivityReport() = default;
+    virtual void OnInternetConnectChanged(bool connected) = 0;
+};
+
+// The user's age as the account knows it.
+class IAccountState {
+  public:
+    virtual ~IAccountState() = default;
+    virtual bool IsUnderAge() const = 0;
+};
+
+// The rules of the rate-us and newsletter prompts over the game manager's counters, and the newsletter
+// dialog opened through its factory.
+class IEngagementPrompts {
+  public:
+    using TextAction = std::function<void(const std::string&)>;
+    virtual ~IEngagementPrompts() = default;
+    virtual bool ShouldShowRateUsDialog(const GameManager& manager, RateUsPlacement placement) const = 0;
+    virtual bool ShouldShowSubscribeDialog(const GameManager& manager) const = 0;
+    virtual engagement::DialogSubscribeNews* CreateSubscribeDialog(GameManager& manager,
+                                                                   const std::string& customData,
+                                                                   TextAction onSubscribeButtonClicked,
+                                                                   TextAction onCloseAction) = 0;
+};
+
+// The play scene, as far as the frame's flows touch it.
+class IPlayGameScene {
+  public:
+    virtual ~IPlayGameScene() = default;
+    // The next resume shows no ad (the player comes back from the store page).
+    virtual void SkipShowingAdOnResume() = 0;
+};
+
+// The splash scene, as far as the frame's flows go on with it.
+class IStartupScene {
+  public:
+    virtual ~IStartupScene() = default;
+    virtual void ContinueToMainMenu(const std::string& data) = 0;
+    virtual void ShowLocationSettingsInstruction() = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#include "composition/AppComponentTypes.h"
+
+#include "account/AccountTypes.h"
+#include "app/FrameTypes.h"
+#include "backend/BackendTypes.h"
+#include "composition/SplashScene.h"
+#include "consent/ConsentTypes.h"
+#include "engagement/EngagementTypes.h"
+#include "input/InputTypes.h"
+#include "menus/MenusTypes.h"
+#include "play/PlayTypes.h"
+
+namespace app {
+
+void RegisterAppComponentTypes() {
+    RegisterFrameTypes();
+    input::RegisterInputTypes();
+    consent::RegisterConsentTypes();
+    Brenwick::RegisterBackendTypes();
+    account::RegisterAccountTypes();
+    engagement::RegisterEngagementTypes();
+    menus::RegisterMenusTypes();
+    play::RegisterPlayTypes();
+    SplashScene::RegisterTemplateType();
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#include "consent/ConsentTypes.h"
+
+#include "consent/AgeGateScene.h"
+
+namespace consent {
+
+void RegisterConsentTypes() {
+    AgeGateScene::RegisterTemplateType();
+}
+
+}  // namespace consent

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace consent {
+
+void RegisterConsentTypes();
+
+}  // namespace consent

@@ -1,0 +1,38 @@
+#include "engagement/EngagementTypes.h"
+
+#include "app/AppServices.h"
+#include "app/CoreBindings.h"
+#include "backend/IIndexLinks.h"
+#include "engagement/DialogSubscribeNews.h"
+#include "engagement/PromptRules.h"
+#include "engagement/ads/AdsManager.h"
+#include "engagement/analytics/AnalyticsManager.h"
+#include "engagement/notifications/FirebaseManager.h"
+#include "engagement/notifications/PushNotificationManager.h"
+#include "engagement/web/WebviewManager.h"
+#include "engine/ui/ComponentTypes.h"
+
+namespace engagement {
+
+void RegisterEngagementTypes() {
+    using engine::ComponentTypes;
+    ComponentTypes::define<AdsManager>("AdsManager");
+    ComponentTypes::define<AnalyticsManager>("AnalyticsManager");
+    ComponentTypes::define<FirebaseManager>("FirebaseManager");
+    ComponentTypes::define<PushNotificationManager>("PushNotificationManager");
+    ComponentTypes::define<WebviewManager>("WebviewManager");
+    ComponentTypes::define<PromptRules>("PromptRules");
+    DialogSubscribeNews::RegisterTemplateType();
+}
+
+void BindEngagementManagers(app::CoreBindings& bindings) {
+    bindings.bind<AdsManager>("AdsManager");
+    if (bindings.bind<AnalyticsManager>("AnalyticsManager"))
+        bindings.bind<app::IConnectivityReport, AnalyticsManager>("AnalyticsManager");
+    if (bindings.bind<WebviewManager>("WebviewManager"))
+        bindings.bind<Brenwick::IIndexLinks, WebviewManager>("WebviewManager");
+    bindings.bind<PushNotificationManager>("PushNotificationManager");
+    bindings.bind<app::IEngagementPrompts, PromptRules>("PromptRules");
+}
+
+}  // namespace engagement

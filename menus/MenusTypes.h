@@ -1,0 +1,7 @@
+#pragma once
+
+namespace menus {
+
+void RegisterMenusTypes();
+
+}  // namespace menus

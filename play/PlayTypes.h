@@ -1,0 +1,7 @@
+#pragma once
+
+namespace play {
+
+void RegisterPlayTypes();
+
+}  // namespace play
