@@ -18,20 +18,26 @@ class CoreBindings {
 
     engine::SceneObject& core() { return core_; }
 
-    // Binds the core's component of type Component as Asked; a core without it is logged.
+    // Binds the core's component of type Component as Asked; a core without it is logged and named in
+    // missing().
     template <class Asked, class Component = Asked>
     Component* bind(const char* name) {
         auto* component = core_.getComponent<Component>();
-        if (component)
+        if (component) {
             container_.bind<Asked>(*component);
-        else
+        } else {
             OstrineDebug::LogError("OSR", std::string("the app core has no ") + name);
+            missing_ += (missing_.empty() ? "" : ", ") + std::string(name);
+        }
         return component;
     }
+    // The managers the core lacks, separated by commas ("" when it has them all).
+    const std::string& missing() const { return missing_; }
 
   private:
     engine::Container& container_;
     engine::SceneObject& core_;
+    std::string missing_;
 };
 
 }  // namespace app

@@ -6,12 +6,21 @@
 #include "backend/BackendTypes.h"
 #include "engagement/EngagementTypes.h"
 #include "engine/core/Container.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
 #include "input/InputTypes.h"
-#include "toolkit/OstrineDebug.h"
 
 namespace app {
+
+namespace {
+// Without its core managers the app cannot run: the start ends with an error instead of scenes that
+// look for managers that are not there.
+void cannotStart(engine::World& world, const std::string& reason) {
+    engine::Log::error("the app cannot start: " + reason);
+    world.application().quitWithError(OstrineInstaller::kStartFailedExitCode);
+}
+}  // namespace
 
 void OstrineInstaller::InstallBindings(engine::Container& container) const {
     auto& world = engine::World::current();
@@ -21,7 +30,7 @@ void OstrineInstaller::InstallBindings(engine::Container& container) const {
     options.inject = true;
     auto* core = engine::Templates::of(world).instantiate(gameCore, nullptr, options);
     if (!core) {
-        OstrineDebug::LogError("OSR", "the app core template " + gameCore + " does not build");
+        cannotStart(world, "the app core template " + gameCore + " does not build");
         return;
     }
     core->setName(kCoreName);
@@ -32,6 +41,8 @@ void OstrineInstaller::InstallBindings(engine::Container& container) const {
     Brenwick::BindBackendManagers(bindings);
     account::BindAccountManagers(bindings);
     engagement::BindEngagementManagers(bindings);
+    if (!bindings.missing().empty())
+        cannotStart(world, "the app core template " + gameCore + " has no " + bindings.missing());
 }
 
 }  // namespace app

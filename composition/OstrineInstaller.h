@@ -15,6 +15,8 @@ namespace app {
 class OstrineInstaller {
   public:
     static constexpr const char* kCoreName = "GameCore(Clone)";
+    // A core template that does not build or lacks one of the managers ends the start with this code.
+    static constexpr int kStartFailedExitCode = 2;
 
     std::string gameCore = "Templates/GameCore";
 

@@ -10,6 +10,7 @@
 #include "consent/CountryIndexAtStart.h"
 #include "consent/IndexNumber.h"
 #include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/core/World.h"
 #include "toolkit/OstrineDebug.h"
 
@@ -67,7 +68,7 @@ void applyLegalVersions() {
         GameConfigs::SetCountryReferenceVersion(1);
         return;
     }
-    auto legal = nlohmann::json::parse(*text);
+    auto legal = engine::json::parseUntrustedOrThrow(*text);
     GameConfigs::SetLegalReferenceVersion(consent::IndexNumber(legal, "L"));
     GameConfigs::SetCountryReferenceVersion(consent::IndexNumber(legal, "C"));
 }
@@ -76,7 +77,7 @@ void applyCountryRows() {
     auto text = storedOrShipped("country_regulation.txt", "Configs/country_regulation");
     if (!text)
         throw std::runtime_error("no country index, stored or shipped");
-    auto index = nlohmann::json::parse(*text);
+    auto index = engine::json::parseUntrustedOrThrow(*text);
     if (!index.is_object() || !index.contains("countries") || !index["countries"].is_array())
         throw std::runtime_error("country index without \"countries\"");
 

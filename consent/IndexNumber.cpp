@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Json.h"
 #include "toolkit/MyUtilities.h"
 
 namespace consent {
@@ -23,7 +24,8 @@ int IndexNumber(const nlohmann::json& object, const std::string& name) {
         } catch (const std::exception&) {
         }
     }
-    throw std::runtime_error("index member \"" + name + "\" is not a 32-bit integer: " + value.dump());
+    throw std::runtime_error("index member \"" + name +
+                             "\" is not a 32-bit integer: " + engine::json::describe(value));
 }
 
 }  // namespace consent

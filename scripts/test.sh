@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds the normal, the AddressSanitizer/UBSan and the ThreadSanitizer configurations and runs
-# every test with CTest in each.
+# every test with CTest in each; then builds the product alone in the Release configuration, so that
+# every standard build type stays free of warnings.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -15,3 +16,7 @@ jobs=$(nproc)
 "$root/scripts/setup.sh" "$root/build-tsan" thread
 (cd "$root/build-tsan" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE "no_tsan|xvfb|realtime")
+
+cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTRINE_BUILD_TESTS=OFF \
+    -DOSTRINE_BUILD_BENCH=OFF >/dev/null
+cmake --build "$root/build-release" --parallel "$jobs"

@@ -1,6 +1,9 @@
 #include "shell/CommandLine.h"
 
+#include <cmath>
 #include <cstdlib>
+
+#include "engine/core/Log.h"
 
 namespace shell {
 
@@ -48,8 +51,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             char* end = nullptr;
             options.seconds = std::strtod(v->c_str(), &end);
-            if (end == v->c_str() || *end != '\0' || options.seconds < 0) {
-                error = "--seconds takes a number of seconds, not '" + *v + "'";
+            if (end == v->c_str() || *end != '\0' || !std::isfinite(options.seconds) || options.seconds < 0 ||
+                options.seconds > kMaxSeconds) {
+                error = "--seconds takes a number of seconds from 0 to " + std::to_string(int(kMaxSeconds)) +
+                        ", not '" + engine::Log::printable(*v, 40) + "'";
                 return std::nullopt;
             }
             options.secondsGiven = true;
@@ -74,13 +79,14 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             const std::string* v = value();
             if (!v)
                 return std::nullopt;
-            if (v->find('=') == std::string::npos) {
-                error = "--set takes KEY=VALUE, not '" + *v + "'";
+            auto eq = v->find('=');
+            if (eq == std::string::npos || v->find_first_not_of(" \t\r") >= eq) {
+                error = "--set takes KEY=VALUE, not '" + engine::Log::printable(*v, 80) + "'";
                 return std::nullopt;
             }
             options.settings.push_back(*v);
         } else {
-            error = "unknown argument '" + a + "'";
+            error = "unknown argument '" + engine::Log::printable(a, 80) + "'";
             return std::nullopt;
         }
     }

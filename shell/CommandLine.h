@@ -10,6 +10,9 @@ namespace shell {
 // Which front runs the app: the window when a display is there (Auto), or the one asked for.
 enum class Front { Auto, Headless, Window };
 
+// The longest run a --seconds or a script's wait may ask for.
+constexpr double kMaxSeconds = 24 * 60 * 60;
+
 struct Options {
     double seconds = 5.0;
     std::filesystem::path dataDir;

@@ -15,35 +15,60 @@ namespace shell {
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
+void say(const std::string& message) {
+    std::cerr << "ostrine: " << engine::Log::printable(message) << "\n";
+}
+
 bool applySettings(engine::World& world, const Options& options) {
     auto& settings = world.settings();
-    if (auto file = engine::files::readText(options.dataDir / "settings.conf")) {
+    auto path = options.dataDir / "settings.conf";
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        auto file = std::filesystem::is_regular_file(path, ec) ? engine::files::readText(path) : std::nullopt;
+        if (!file) {
+            say(path.string() + " is not a readable file");
+            return false;
+        }
         if (int bad = settings.parse(*file)) {
-            engine::Log::error("settings.conf line " + std::to_string(bad) + " is not KEY=VALUE");
+            say("settings.conf line " + std::to_string(bad) + " is not KEY=VALUE");
             return false;
         }
     }
-    for (const auto& s : options.settings)
-        settings.parseAssignment(s);
-    world.application().applySettings(settings);
+    for (const auto& s : options.settings) {
+        if (!settings.parseAssignment(s)) {
+            say("--set takes KEY=VALUE, not '" + s + "'");
+            return false;
+        }
+    }
+    std::string error;
+    if (!world.application().applySettings(settings, &error)) {
+        say(error);
+        return false;
+    }
     return true;
 }
 
 }  // namespace
 
 std::optional<std::vector<ScriptStep>> readScript(const std::filesystem::path& file) {
-    auto text = engine::files::readText(file);
+    std::error_code ec;
+    auto text = std::filesystem::is_regular_file(file, ec) ? engine::files::readText(file) : std::nullopt;
     if (!text) {
-        std::cerr << "ostrine: cannot read the script " << file.string() << "\n";
+        say("cannot read the script " + file.string() + " (not a readable file)");
         return std::nullopt;
     }
     std::string error;
     auto steps = ScriptRunner::parse(*text, error);
     if (!steps)
-        std::cerr << "ostrine: " << file.string() << ": " << error << "\n";
+        say(file.string() + ": " + error);
     return steps;
 }
 bool prepareWorld(engine::World& world, const Options& options) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.resourcesDir, ec)) {
+        say("--resources " + options.resourcesDir.string() + " is not a folder");
+        return false;
+    }
     world.resources().setRoot(options.resourcesDir);
     world.resources().setGeneratedRoot(OSTRINE_GENERATED_RESOURCES);
     world.application().setPersistentDataPath(options.dataDir);
@@ -99,6 +124,8 @@ int finishRun(engine::World& world, const Options& options, int code) {
         }
     }
     world.prefs().save();
+    if (code == 0)
+        code = world.application().exitCode();
     return code;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
 #include "engine/input/InputSystem.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/ScreenRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRuntime.h"
+#include "shell/CommandLine.h"
 
 namespace shell {
 
@@ -94,8 +96,8 @@ std::optional<ScriptStep> parseLine(const std::vector<std::string>& w, std::stri
             return std::nullopt;
         char* end = nullptr;
         s.seconds = std::strtod(w[1].c_str(), &end);
-        if (*end != '\0' || !(s.seconds >= 0) || std::isinf(s.seconds)) {
-            error = "'" + w[1] + "' is not a number of seconds";
+        if (*end != '\0' || !(s.seconds >= 0) || !(s.seconds <= kMaxSeconds)) {
+            error = "'" + w[1] + "' is not a number of seconds from 0 to " + std::to_string(int(kMaxSeconds));
             return std::nullopt;
         }
         return s;
@@ -260,7 +262,8 @@ void ScriptRunner::frames(int count) {
 }
 
 bool ScriptRunner::fail(const ScriptStep& s, const std::string& found) {
-    report_ << "script line " << s.line << ": " << s.source << "\n  found: " << found << "\n";
+    report_ << "script line " << s.line << ": " << engine::Log::printable(s.source)
+            << "\n  found: " << engine::Log::printable(found, 400) << "\n";
     return false;
 }
 

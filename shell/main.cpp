@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "composition/AppSetup.h"
+#include "engine/core/Log.h"
 #include "shell/CommandLine.h"
 #include "shell/desktop/DesktopHost.h"
 
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = shell::parseCommandLine(args, error);
     if (!options) {
-        std::cerr << "ostrine: " << error << "\n" << shell::usage();
+        std::cerr << "ostrine: " << engine::Log::printable(error) << "\n" << shell::usage();
         return 2;
     }
     if (options->help) {

@@ -7,7 +7,10 @@ namespace MyClasses {
 namespace {
 
 std::string twoDigits(int64_t value) {
-    return value <= 9 ? "0" + std::to_string(value) : std::to_string(value);
+    // Appended, not prefixed: GCC 12 at -O3 takes a prefixing concatenation for an overlapping copy.
+    std::string text(value <= 9 ? 1 : 0, '0');
+    text += std::to_string(value);
+    return text;
 }
 
 void appendPart(std::string& text, int64_t count, const char* singular, bool alwaysShowFull) {

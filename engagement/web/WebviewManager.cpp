@@ -4,6 +4,7 @@
 
 #include "app/GameConfigs.h"
 #include "backend/RemoteFetch.h"
+#include "engine/core/Json.h"
 #include "engine/core/World.h"
 #include "toolkit/OstrineDebug.h"
 
@@ -35,7 +36,7 @@ engine::Routine WebviewManager::LegalFeed() {
     co_await engine::waitUntil([p = pending.get()] { return p->done; });
     const auto& result = pending->result;
     if (result.ok) {
-        auto feed = nlohmann::json::parse(result.body, nullptr, false);
+        auto feed = engine::json::parseUntrusted(result.body);
         if (!feed.is_object()) {
             app::OstrineDebug::LogError("WEBVIEW", "legal feed is not a JSON object");
             co_return;

@@ -37,7 +37,21 @@ RuntimePlatform parsePlatform(const std::string& text, RuntimePlatform fallback)
 }
 }  // namespace
 
-void Application::applySettings(const Settings& s) {
+bool Application::applySettings(const Settings& s, std::string* error) {
+    bool ok = true;
+    auto screenSize = [&](const char* key, int current) {
+        auto text = s.get(key);
+        if (!text)
+            return current;
+        int value = s.getInt(key, kMinScreenSize - 1);
+        if (value >= kMinScreenSize && value <= kMaxScreenSize)
+            return value;
+        if (error && ok)
+            *error = std::string(key) + " takes a whole number from " + std::to_string(kMinScreenSize) +
+                     " to " + std::to_string(kMaxScreenSize) + ", not '" + Log::printable(*text, 40) + "'";
+        ok = false;
+        return current;
+    };
     info_.productName = s.get("app.productName", info_.productName);
     info_.identifier = s.get("app.identifier", info_.identifier);
     info_.version = s.get("app.version", info_.version);
@@ -45,12 +59,13 @@ void Application::applySettings(const Settings& s) {
     info_.deviceModel = s.get("device.model", info_.deviceModel);
     if (auto p = s.get("device.platform"))
         info_.platform = parsePlatform(*p, info_.platform);
-    info_.screenWidth = s.getInt("screen.width", info_.screenWidth);
-    info_.screenHeight = s.getInt("screen.height", info_.screenHeight);
+    info_.screenWidth = screenSize("screen.width", info_.screenWidth);
+    info_.screenHeight = screenSize("screen.height", info_.screenHeight);
     info_.dpi = static_cast<float>(s.getInt("screen.dpi", static_cast<int>(info_.dpi)));
     info_.safeArea = {0, 0, static_cast<float>(info_.screenWidth), static_cast<float>(info_.screenHeight)};
     if (auto n = s.get("network"))
         info_.reachability = parseReachability(*n, info_.reachability);
+    return ok;
 }
 
 void Application::openURL(const std::string& url) {

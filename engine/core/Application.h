@@ -38,7 +38,11 @@ class Application {
     DeviceInfo& info() { return info_; }
     const DeviceInfo& info() const { return info_; }
     // Applies the settings that describe the device (see DeviceInfo).
-    void applySettings(const Settings& settings);
+    // A screen size outside kMinScreenSize..kMaxScreenSize (or not a whole number) is refused: false
+    // with the reason, the size unchanged.
+    bool applySettings(const Settings& settings, std::string* error = nullptr);
+    static constexpr int kMinScreenSize = 16;
+    static constexpr int kMaxScreenSize = 16384;
 
     RuntimePlatform platform() const { return info_.platform; }
     NetworkReachability internetReachability() const { return info_.reachability; }
@@ -58,6 +62,12 @@ class Application {
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Quits because the app cannot run; the host ends with this exit code.
+    void quitWithError(int exitCode) {
+        exitCode_ = exitCode;
+        quitRequested_ = true;
+    }
+    int exitCode() const { return exitCode_; }
 
   private:
     DeviceInfo info_;
@@ -66,6 +76,7 @@ class Application {
     std::vector<std::string> openedUrls_;
     bool useSystemOpener_ = false;
     bool quitRequested_ = false;
+    int exitCode_ = 0;
 };
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -13,9 +17,27 @@ namespace engine {
 // instantiation creates.
 class Container {
   public:
-    template <class T>
-    void bind(T& instance) {
-        bindings_[std::type_index(typeid(T))] = &instance;
+    // Binds instance under the type T (its own type when not given). A scene object or a component the
+    // world owns is held by a handle: once it is destroyed the binding reads as absent. Anything else
+    // must outlive its binding.
+    template <class Asked = void, class Object>
+    void bind(Object& instance) {
+        using T = std::conditional_t<std::is_void_v<Asked>, Object, Asked>;
+        static_assert(std::derived_from<Object, T>);
+        if constexpr (requires {
+                          instance.weak_from_this();
+                          instance.isDestroyed();
+                      }) {
+            if (!instance.weak_from_this().expired()) {
+                Ref<Object> ref(instance);
+                bindings_[std::type_index(typeid(T))] = [ref]() -> void* {
+                    return static_cast<T*>(ref.get());
+                };
+                return;
+            }
+        }
+        T* raw = &instance;
+        bindings_[std::type_index(typeid(T))] = [raw]() -> void* { return raw; };
     }
 
     template <class T>
@@ -23,12 +45,12 @@ class Container {
         bindings_.erase(std::type_index(typeid(T)));
     }
 
-    // The bound instance, or nullptr.
+    // The bound instance, or nullptr (also once a bound object is destroyed).
     template <class T>
     T* tryResolve() {
         prepare();
         auto it = bindings_.find(std::type_index(typeid(T)));
-        return it == bindings_.end() ? nullptr : static_cast<T*>(it->second);
+        return it == bindings_.end() ? nullptr : static_cast<T*>(it->second());
     }
 
     template <class T>
@@ -54,7 +76,7 @@ class Container {
         installer_(*this);
     }
 
-    std::unordered_map<std::type_index, void*> bindings_;
+    std::unordered_map<std::type_index, std::function<void*()>> bindings_;
     std::function<void(Container&)> installer_;
     bool installed_ = false;
 };

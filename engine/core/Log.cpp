@@ -67,4 +67,23 @@ void Log::stopCapture() {
     lines().clear();
 }
 
+std::string Log::printable(std::string_view text, size_t maxChars) {
+    std::string out;
+    size_t i = 0;
+    for (; i < text.size() && out.size() < maxChars; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (i < text.size())
+        out += "...";
+    return out;
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,10 @@ class Log {
     static std::vector<LogLine> captured();
     static bool capturedContains(const std::string& fragment);
     static void stopCapture();
+
+    // Text from outside made fit for a message: control bytes escaped as \xNN, cut after maxChars
+    // characters with "..." added.
+    static std::string printable(std::string_view text, size_t maxChars = std::string::npos);
 
   private:
     static std::mutex& mutex();

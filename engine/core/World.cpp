@@ -28,6 +28,7 @@ World::World(Clock& clock)
       routines_(time_, realNow_),
       persistent_(new Scene("DontDestroyOnLoad", -1)) {
     current_ = this;
+    prefs_.setClock(&clock);
     time_.startMonotonic = clock.monotonicSeconds();
     persistent_->loaded_ = true;
     scenes_.push_back(std::unique_ptr<Scene>(new Scene("", -1)));

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -54,7 +55,9 @@ class TemplateContext {
     void later(std::function<void()> step);
     // An object by its path from the template's root ("" or "." is the root itself).
     SceneObject& findObject(const std::string& path) const;
-    std::string describe(const TemplateJson& value) const { return value.dump(); }
+    std::string describe(const TemplateJson& value) const {
+        return Log::printable(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 120);
+    }
 
   private:
     std::vector<std::function<void()>>& later_;

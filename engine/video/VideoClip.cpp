@@ -77,8 +77,10 @@ std::shared_ptr<VideoClip> VideoClip::parse(std::string_view manifest, const std
         const auto& segment = json["segments"][i];
         std::string where = "video manifest: segment " + std::to_string(i);
         if (!segment.is_object() || !segment.contains("duration") || !segment["duration"].is_number() ||
-            !(segment["duration"].get<double>() > 0) || !std::isfinite(segment["duration"].get<double>()))
-            return fail(error, where + " needs a positive duration");
+            !(segment["duration"].get<double>() > 0) ||
+            !(segment["duration"].get<double>() <= kMaxLengthSeconds))
+            return fail(error, where + " needs a positive duration of at most " +
+                                   std::to_string(static_cast<int>(kMaxLengthSeconds)) + " seconds");
         std::optional<Color32> color;
         if (segment.contains("color") && segment["color"].is_string())
             color = parseColor(segment["color"].get<std::string>());
@@ -86,6 +88,9 @@ std::shared_ptr<VideoClip> VideoClip::parse(std::string_view manifest, const std
             return fail(error, where + " needs a colour written #RRGGBB or #RRGGBBAA");
         clip->segments_.push_back({segment["duration"].get<double>(), *color});
         clip->length_ += clip->segments_.back().duration;
+        if (clip->length_ > kMaxLengthSeconds)
+            return fail(error, "video manifest: the segments last longer than " +
+                                   std::to_string(static_cast<int>(kMaxLengthSeconds)) + " seconds");
     }
     if (json.contains("audio")) {
         if (!json["audio"].is_array())

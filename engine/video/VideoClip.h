@@ -26,6 +26,9 @@ class VideoClip {
         Color32 color;
     };
 
+    // The longest clip (and so segment) a manifest may describe.
+    static constexpr double kMaxLengthSeconds = 3600;
+
     // Nothing, with the reason in *error, for a manifest that does not describe a playable clip.
     static std::shared_ptr<VideoClip> parse(std::string_view manifest, const std::filesystem::path& folder,
                                             std::string* error = nullptr);

@@ -1,14 +1,39 @@
 #include "shell/desktop/SdlSession.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Log.h"
 
 namespace shell::desktop {
 
+bool acceptedVideoDriver(const char* driver, const char* asked) {
+    if (!driver || !*driver)
+        return false;
+    std::string name = driver;
+    if (asked && *asked) {
+        // The variable may list several drivers, separated by commas.
+        std::string list = std::string(",") + asked + ",";
+        return list.find("," + name + ",") != std::string::npos;
+    }
+    return name == "x11" || name == "wayland";
+}
+
+namespace {
+bool realVideoDriver() {
+    return acceptedVideoDriver(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"));
+}
+}  // namespace
+
 bool SdlSession::start(std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         error = SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    if (!realVideoDriver()) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        error = std::string("no display: the only video driver is '") + (driver ? driver : "") + "'";
         SDL_Quit();
         return false;
     }
@@ -33,8 +58,10 @@ bool displayAvailable() {
         return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    // Without a server behind DISPLAY, SDL falls back on an off-screen driver: no display for us.
+    bool real = realVideoDriver();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return real;
 }
 
 }  // namespace shell::desktop

@@ -25,7 +25,11 @@ class SdlSession {
 };
 
 // Whether a window can be shown here: a display is named (DISPLAY or WAYLAND_DISPLAY) and SDL's video
-// starts on it.
+// starts on it with a driver that shows windows.
 bool displayAvailable();
+
+// Whether the video driver SDL chose shows windows: x11 or wayland, or one that SDL_VIDEODRIVER (the
+// asked text, a comma-separated list) names; SDL's off-screen and dummy fallbacks are not.
+bool acceptedVideoDriver(const char* driver, const char* asked);
 
 }  // namespace shell::desktop

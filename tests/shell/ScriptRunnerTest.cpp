@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Files.h"
 #include "engine/graphics/ImageCodec.h"
@@ -55,6 +56,10 @@ TEST(ScriptParse, ABadLineIsReportedByNumber) {
          {Case{"wait\n", "line 1: expected: wait SECONDS"},
           Case{"wait 1\nwait soon\n", "line 2: 'soon' is not a number of seconds"},
           Case{"wait -1\n", "is not a number of seconds"},
+          Case{"wait 1e300\n", "'1e300' is not a number of seconds from 0 to 86400"},
+          Case{"wait inf\n", "'inf' is not a number of seconds"},
+          Case{"wait nan\n", "'nan' is not a number of seconds"},
+          Case{"wait 86400.5\n", "is not a number of seconds"},
           Case{"key press Hyper\n", "line 1: no key named 'Hyper'"},
           Case{"key hold A\n", "'hold' is not down, up or press"},
           Case{"pad press Z9\n", "no pad button 'Z9'"},
@@ -135,6 +140,60 @@ TEST_F(ScriptedRun, AFailingExpectationPrintsWhatWasFoundAndExitsNonZero) {
     EXPECT_THAT(output, HasSubstr("no object at Canvas/BtnNowhere"));
     EXPECT_EQ(run("wait 0.1\ntap Canvas/BtnStart\nwait 0.1\nexpect active Canvas/BtnStart\n"), 1);
     EXPECT_THAT(output, HasSubstr("no object at Canvas/BtnStart")) << "the menu is gone";
+}
+
+// Inputs the run cannot honour end it before it starts, with exit code 2 and an escaped message.
+TEST_F(ScriptedRun, InputsThatCannotBeMetStopTheRunWithCodeTwo) {
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;
+        std::string extra;
+        const char* said;
+    };
+    const auto d = dir;
+    const std::vector<Row> rows = {
+        {"missing resources folder", [] {}, "--resources " + (d / "nowhere").string(), "is not a folder"},
+        {"resources given as a file", [d] { std::ofstream(d / "file.txt") << "x"; },
+         "--resources " + (d / "file.txt").string(), "is not a folder"},
+        {"a folder as settings.conf", [d] { std::filesystem::create_directories(d / "data/settings.conf"); },
+         "", "settings.conf is not a readable file"},
+        {"a huge screen", [] {}, "--set screen.width=100000",
+         "screen.width takes a whole number from 16 to 16384, not '100000'"},
+        {"a tiny screen in settings.conf",
+         [d] {
+             std::filesystem::create_directories(d / "data");
+             std::ofstream(d / "data/settings.conf") << "screen.height=15\n";
+         },
+         "", "screen.height takes a whole number from 16 to 16384, not '15'"},
+        {"an escaped setting", [] {}, "--set 'screen.width=9\x1b[2J'", "not '9\\x1b[2J'"},
+        {"a key-less setting", [] {}, "--set =x", "--set takes KEY=VALUE, not '=x'"},
+        {"a long wait", [] {}, "--seconds 1e300", "--seconds takes a number of seconds"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        row.prepare();
+        EXPECT_EQ(run("wait 0.1\n", row.extra), 2) << output;
+        EXPECT_THAT(output, HasSubstr(row.said));
+        EXPECT_EQ(output.find('\x1b'), std::string::npos) << "no raw control byte in a message";
+    }
+}
+
+TEST_F(ScriptedRun, AFolderAsTheScriptIsRefused) {
+    std::filesystem::create_directories(dir / "folder");
+    std::string command = std::string(SCRIPT_FIXTURE) + " --data-dir " + (dir / "data").string() +
+                          " --script " + (dir / "folder").string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::array<char, 512> buffer;
+    std::string said;
+    while (fgets(buffer.data(), buffer.size(), pipe))
+        said += buffer.data();
+    int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_THAT(said, HasSubstr("cannot read the script"));
 }
 
 TEST_F(ScriptedRun, ABadScriptStopsBeforeTheRun) {

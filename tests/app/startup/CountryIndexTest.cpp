@@ -4,6 +4,7 @@
 
 #include "account/ServicesManager.h"
 #include "app/GameConfigs.h"
+#include "toolkit/OstrineDebug.h"
 #include "consent/AgeGatePolicy.h"
 #include "consent/CountryIndexAtStart.h"
 #include "engine/core/Files.h"
@@ -60,6 +61,43 @@ TEST_F(CountryIndexTest, AStoredIndexThatDoesNotReadFallsBackOnTheShippedOne) {
     EXPECT_TRUE(consent::ApplyCountryIndexAtStart());
     EXPECT_EQ(GameConfigs::eCountryType(), Type::coppa);
     EXPECT_TRUE(GameConfigs::isUpdateCountryIndexCompleted());
+}
+
+// Stored documents that once crashed every start (the error message printed the whole document).
+TEST_F(CountryIndexTest, HostileStoredIndexesFallBackOnTheShippedOnes) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']') + "}";
+    struct Row {
+        const char* name;
+        const char* file;
+        std::string text;
+        const char* logged;
+    };
+    const std::vector<Row> rows = {
+        {"country index nested deeply", "country_regulation.txt", "{\"countries\": " + deep, "nested deeper"},
+        {"legal index nested deeply", "legal.txt", "{\"L\": " + deep, "nested deeper"},
+        {"legal version as a deep value", "legal.txt",
+         "{\"L\": " + std::string(60, '[') + std::string(60, ']') + "}",
+         "\"L\" is not a 32-bit integer: an array of 1"},
+        {"legal version as a long text", "legal.txt", "{\"L\": \"" + std::string(100000, '9') + "\"}",
+         "\"L\" is not a 32-bit integer"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(GameConfigs::SETTING_PATH() + "/legal.txt");
+        std::filesystem::remove(GameConfigs::SETTING_PATH() + "/country_regulation.txt");
+        storeFile(row.file, row.text);
+        country("us");
+        std::vector<std::string> lines;
+        app::OstrineDebug::SetOutput([&](app::OstrineDebug::Level, std::string_view,
+                                         const std::string& text) { lines.push_back(text); });
+        EXPECT_TRUE(consent::ApplyCountryIndexAtStart());
+        app::OstrineDebug::SetOutput(nullptr);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.front().find(row.logged), std::string::npos) << lines.front();
+        for (const auto& line : lines)
+            EXPECT_LT(line.size(), 400u) << "no document in a message";
+        EXPECT_EQ(GameConfigs::eCountryType(), Type::coppa) << "the shipped index applies";
+    }
 }
 
 TEST_F(CountryIndexTest, AClassChangedWithTheCountryAsksForConsentAgain) {

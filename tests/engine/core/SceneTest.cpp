@@ -147,3 +147,38 @@ TEST_F(Scenes, SceneObjectsAreInjectedBeforeAwakeAndTheInstallerRunsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Interface {
+    virtual ~Interface() = default;
+    virtual int answer() const = 0;
+};
+struct Manager : engine::Behaviour, Interface {
+    int answer() const override { return 7; }
+};
+
+// A binding ends with its object: a destroyed manager (its object, or it alone) reads as absent.
+TEST_F(Scenes, BindingsOfDestroyedObjectsReadAsAbsent) {
+    for (bool wholeObject : {true, false}) {
+        SCOPED_TRACE(wholeObject ? "object destroyed" : "component destroyed");
+        auto& container = t.world().container();
+        auto& object = SceneObject::create("core");
+        auto& manager = object.addComponent<Manager>();
+        container.bind<Manager>(manager);
+        container.bind<Interface>(manager);
+        ASSERT_EQ(container.tryResolve<Manager>(), &manager);
+        EXPECT_EQ(container.tryResolve<Interface>()->answer(), 7);
+        if (wholeObject)
+            t.world().destroy(object);
+        else
+            t.world().destroy(manager);
+        t.frame();
+        EXPECT_EQ(container.tryResolve<Manager>(), nullptr);
+        EXPECT_EQ(container.tryResolve<Interface>(), nullptr);
+        EXPECT_THROW(container.resolve<Interface>(), std::logic_error);
+        container.clear();
+    }
+}
+
+}  // namespace

@@ -180,10 +180,24 @@ TEST(AppWithoutDisplay, SaysSoAndRunsAShortHeadlessDemo) {
     EXPECT_NE(demo.output.find(path("demo.png")), std::string::npos) << demo.output;
     EXPECT_TRUE(std::filesystem::exists(path("demo.png")));
 
-    CommandResult forced = runCommand(
-        {OSTRINE_APP, "--window", "--seconds", "0.2", "--data-dir", path("data")}, noDisplay(), 60s);
-    EXPECT_EQ(forced.exitCode, 3);
-    EXPECT_NE(forced.output.find("no display"), std::string::npos) << forced.output;
+    // No display named, or one named without a server behind it (SDL would fall back on its off-screen
+    // driver and run an invisible window for ever).
+    const std::vector<std::vector<std::string>> environments = {
+        noDisplay(),
+        {"DISPLAY=:64999", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"},
+    };
+    for (const auto& environment : environments) {
+        SCOPED_TRACE(environment.front());
+        CommandResult forced = runCommand(
+            {OSTRINE_APP, "--window", "--seconds", "0.2", "--data-dir", path("data")}, environment, 60s);
+        EXPECT_EQ(forced.exitCode, 3);
+        EXPECT_NE(forced.output.find("no display"), std::string::npos) << forced.output;
+    }
+    CommandResult serverless = runCommand(
+        {OSTRINE_APP, "--seconds", "0.2", "--data-dir", path("data"), "--screenshot", path("demo2.png")},
+        environments[1], 60s);
+    EXPECT_EQ(serverless.exitCode, 0) << serverless.output;
+    EXPECT_NE(serverless.output.find("no display found"), std::string::npos) << serverless.output;
     std::filesystem::remove_all(dir);
 }
 
