@@ -316,6 +316,7 @@ void ConnectionManager::ReceiveReadCallback(const std::shared_ptr<Link>& link, s
 }
 
 void ConnectionManager::addReeceiveMessage(SocketMessage&& message) {
+    ++receivedCount_;
     if (message.groupId() == MessageGroup::INGAME) {
         std::lock_guard lock(rcvOstrineMsgLocker_);
         rcvOstrineMsgs_.push_back(std::move(message));

@@ -76,6 +76,11 @@ class ConnectionManager {
     // WRITE_TIMEOUT_SECONDS (CONNECTION_LOST). Main thread, once per frame.
     void checkTimeouts();
 
+    // How many frames have been queued since the manager was made (diagnostics).
+    uint64_t receivedCount() const { return receivedCount_.load(); }
+    // Bytes handed to sends and not yet written (diagnostics).
+    size_t pendingBytes() const { return pendingBytes_.load(); }
+
   private:
     struct Link;
 
@@ -120,6 +125,7 @@ class ConnectionManager {
     std::atomic<double> lastReceivedAt_{0};
     std::atomic<double> oldestUnwrittenAt_{-1};
     std::atomic<size_t> pendingBytes_{0};
+    std::atomic<uint64_t> receivedCount_{0};
 
     std::mutex rcvMsgLocker_;
     std::vector<SocketMessage> rcvmsgs_;

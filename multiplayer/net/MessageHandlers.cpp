@@ -1,5 +1,6 @@
 #include "multiplayer/net/MessageHandlers.h"
 
+#include "app/OstrineDebug.h"
 #include "multiplayer/net/RelayLink.h"
 
 namespace multiplayer {
@@ -89,7 +90,8 @@ bool SystemHandler::procMessage(int command, const std::optional<Bytes>& body, s
             multiManager_.sendNetworkCheckResponse();
             return true;
         default:
-            return true;  // dropped
+            app::OstrineDebug::Log("MULTIPLAYER", "system command " + std::to_string(command) + " dropped");
+            return true;
     }
 }
 
@@ -120,8 +122,9 @@ bool IngameHandler::procMessage(int command, const std::optional<Bytes>& body, s
             multiManager_.doStart(start.frame(), state);
             return true;
         }
-        default:
-            return true;  // dropped: ready and input travel only to the relay
+        default:  // ready and input travel only to the relay
+            app::OstrineDebug::Log("MULTIPLAYER", "in-game command " + std::to_string(command) + " dropped");
+            return true;
     }
 }
 

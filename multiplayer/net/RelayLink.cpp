@@ -89,7 +89,8 @@ bool RelayLink::onNetworkReceive(int group, int command, const std::optional<Byt
         return ingameHandler_->procMessage(command, body, error);
     if (group == MessageGroup::SYSTEM)
         return systemHandler_->procMessage(command, body, error);
-    return true;  // groups 2 and 3 are not used: dropped
+    app::OstrineDebug::Log(kTag, "relay message of group " + std::to_string(group) + " dropped");
+    return true;
 }
 
 void RelayLink::keepStatus(const sy::MachineStatus* machineStatus) {
