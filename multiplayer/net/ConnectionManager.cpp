@@ -139,12 +139,12 @@ void ConnectionManager::failAttempt(uint64_t attempt, const std::string& why) {
         std::lock_guard lock(control_);
         if (attempt != attempt_ || !hasClient_ || state_ != NetworkStatus::CONNECTING)
             return;
+        app::OstrineDebug::LogError(kTag, "relay connection failed: " + why);
         hasClient_ = false;
         ++attempt_;
         state_ = NetworkStatus::NONE;
         netEvent_ = NetworkEvent::CONNECTION_FAILED;
     }
-    app::OstrineDebug::LogError(kTag, "relay connection failed: " + why);
     closeCurrentIf(attempt);
 }
 
@@ -153,12 +153,12 @@ void ConnectionManager::loseConnection(uint64_t attempt, const std::string& why)
         std::lock_guard lock(control_);
         if (attempt != attempt_ || !hasClient_)
             return;
+        app::OstrineDebug::LogError(kTag, "relay connection lost: " + why);
         hasClient_ = false;
         ++attempt_;
         state_ = NetworkStatus::NONE;
         netEvent_ = NetworkEvent::CONNECTION_LOST;
     }
-    app::OstrineDebug::LogError(kTag, "relay connection lost: " + why);
     closeCurrentIf(attempt);
     clearQueues();
 }

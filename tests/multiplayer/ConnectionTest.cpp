@@ -92,7 +92,7 @@ TEST(ConnectionManager, RefusedAttemptFailsWithoutRetrying) {
     ASSERT_TRUE(await([&] { return c.connection.netEvent() == NetworkEvent::CONNECTION_FAILED; }));
     EXPECT_EQ(c.connection.state(), NetworkStatus::NONE);
     EXPECT_FALSE(c.connection.isIp6());
-    EXPECT_TRUE(log.contains("relay connection failed"));
+    EXPECT_TRUE(await([&] { return log.contains("relay connection failed"); }));
     // A failed attempt leaves no client: a later Disconnect(true) reports nothing.
     c.connection.takeNetEvent();
     c.connection.Disconnect(true);

@@ -164,16 +164,21 @@ TEST(MatchOnRelay, RefusedLogins) {
          "unknown token"},
         {"answer without a body",
          [&relay](Player&) {
-             relay.sendRaw(relay.accepted() - 1, {0x01, 0x20});
+             relay.sendRaw(1, {0x01, 0x20});
          },
          ""},
     };
-    for (const auto& row : rows) {
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const Row& row = rows[index];
         Player p;
         p.link.setMultiToken("forged");
         p.link.connection().Connect("127.0.0.1", relay.port());
-        ASSERT_TRUE(
-            await([&] { return p.host.count(LinkEvent::CONNECTION_SUCCESS) == 1; }, [&] { p.link.Update(); }))
+        ASSERT_TRUE(await(
+            [&] {
+                return p.host.count(LinkEvent::CONNECTION_SUCCESS) == 1 &&
+                       relay.isOpen(static_cast<int>(index));
+            },
+            [&] { p.link.Update(); }))
             << row.name;
         row.act(p);
         ASSERT_TRUE(
