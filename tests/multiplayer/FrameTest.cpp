@@ -204,24 +204,7 @@ TEST(FrameCutter, HoldsATrailingPartAndHandsOnAFrameThatFillsTheRest) {
 }
 
 TEST(FrameCutter, EndsTheStreamOnWhatCannotBeAFrame) {
-    const Bytes bomb = [] {
-        // 200 MB of zeros, deflated in pieces.
-        z_stream z{};
-        deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-        Bytes zeros(1 << 20, 0), out, chunk(1 << 16);
-        for (int i = 0; i < 200; ++i) {
-            z.next_in = zeros.data();
-            z.avail_in = static_cast<uInt>(zeros.size());
-            do {
-                z.next_out = chunk.data();
-                z.avail_out = static_cast<uInt>(chunk.size());
-                deflate(&z, i == 199 ? Z_FINISH : Z_NO_FLUSH);
-                out.insert(out.end(), chunk.data(), chunk.data() + chunk.size() - z.avail_out);
-            } while (z.avail_out == 0);
-        }
-        deflateEnd(&z);
-        return out;
-    }();
+    const Bytes& bomb = testing_support::gzipBomb();
     Bytes lengthTooLong;
     SocketMessage::writeRawVarint32(lengthTooLong, 1048577);
     const Bytes gz = testing_support::gzipCompress(Bytes{0x08, 0x01});

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include "multiplayer/net/SocketMessage.h"
 #include "tests/multiplayer/LinkFixture.h"
 
@@ -26,28 +24,6 @@ Bytes frameWithBody(uint8_t header, const Bytes& body) {
     out.push_back(header);
     out.insert(out.end(), body.begin(), body.end());
     return out;
-}
-
-// About 200 KB of gzip that inflates to 200 MB of zeros.
-const Bytes& gzipBomb() {
-    static const Bytes bomb = [] {
-        z_stream z{};
-        deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-        Bytes zeros(1 << 20, 0), out, chunk(1 << 16);
-        for (int i = 0; i < 200; ++i) {
-            z.next_in = zeros.data();
-            z.avail_in = static_cast<uInt>(zeros.size());
-            do {
-                z.next_out = chunk.data();
-                z.avail_out = static_cast<uInt>(chunk.size());
-                deflate(&z, i == 199 ? Z_FINISH : Z_NO_FLUSH);
-                out.insert(out.end(), chunk.data(), chunk.data() + chunk.size() - z.avail_out);
-            } while (z.avail_out == 0);
-        }
-        deflateEnd(&z);
-        return out;
-    }();
-    return bomb;
 }
 
 // A player connected to its own relay, its first ping answered (the next one waits for the fake clock).
@@ -84,7 +60,8 @@ TEST(HostileInput, EndsTheConnection) {
         {"six-byte prefix", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, false, "longer than five bytes"},
         {"length 1,048,577", concat({tooLong, {0x21}}), false, "does not fit"},
         {"FF FF FF FF 0F", {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, false, "does not fit"},
-        {"200 KB inflating to 200 MB", frameWithBody(0xA0, gzipBomb()), false, "larger than"},
+        {"200 KB inflating to 200 MB", frameWithBody(0xA0, testing_support::gzipBomb()), false,
+         "larger than"},
         {"corrupt gzip",
          frameWithBody(0xA0, Bytes{0x1F, 0x8B, 0x08, 0x00, 0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x03, 0x01}), false,
          "gzip"},
@@ -176,6 +153,17 @@ TEST(HostileInput, GzipBodiesFromTheRelayAreInflated) {
     ASSERT_TRUE(
         await([&] { return c.p.host.count(LinkEvent::LOGIN_SUCCESS) == 1; }, [&] { c.p.link.Update(); }));
     EXPECT_FALSE(c.p.link.playerId().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostileInput, NetworkCheckWithABodyIsAnsweredWithoutOne) {
+    Connected c;
+    c.relay.sendRaw(0, frameWithBody(0x28, {0x0A, 0x03, 'x', 'y', 'z'}));
+    ASSERT_TRUE(await([&] { return !c.relay.receivedFrom(0, 1, 8).empty(); }, [&] { c.p.link.Update(); }));
+    EXPECT_FALSE(c.relay.receivedFrom(0, 1, 8)[0].body);
 }
 
 }  // namespace

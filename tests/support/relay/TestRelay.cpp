@@ -36,6 +36,28 @@ Bytes gzipCompress(ByteView data) {
     return out;
 }
 
+const Bytes& gzipBomb() {
+    static const Bytes bomb = [] {
+        z_stream z{};
+        if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("deflateInit2 failed");
+        Bytes zeros(1 << 20, 0), out, chunk(1 << 16);
+        for (int i = 0; i < 200; ++i) {
+            z.next_in = zeros.data();
+            z.avail_in = static_cast<uInt>(zeros.size());
+            do {
+                z.next_out = chunk.data();
+                z.avail_out = static_cast<uInt>(chunk.size());
+                deflate(&z, i == 199 ? Z_FINISH : Z_NO_FLUSH);
+                out.insert(out.end(), chunk.data(), chunk.data() + chunk.size() - z.avail_out);
+            } while (z.avail_out == 0);
+        }
+        deflateEnd(&z);
+        return out;
+    }();
+    return bomb;
+}
+
 namespace {
 
 struct Connection {

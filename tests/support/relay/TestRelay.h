@@ -17,6 +17,8 @@ using multiplayer::Bytes;
 
 // A gzip stream of the given bytes.
 Bytes gzipCompress(multiplayer::ByteView data);
+// About 200 KB of one gzip stream that inflates to 200 MB of zeros (made once).
+const Bytes& gzipBomb();
 
 struct RelayOptions {
     // Frames announced by each frame update.
