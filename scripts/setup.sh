@@ -13,6 +13,7 @@ packages=(
     libpng-dev libjpeg-dev libgif-dev libfreetype-dev fonts-dejavu-core
     libcurl4-openssl-dev libasio-dev protobuf-compiler libprotobuf-dev
     libsdl2-dev libx11-dev xvfb xauth xdotool
+    clang libclang-rt-dev
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds the normal, the AddressSanitizer/UBSan and the ThreadSanitizer configurations and runs
 # every test with CTest in each; then builds the product alone in the Release configuration, so that
-# every standard build type stays free of warnings.
+# every standard build type stays free of warnings, and runs the relay codec's fuzz targets for a bounded
+# count.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -20,3 +21,5 @@ jobs=$(nproc)
 cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTRINE_BUILD_TESTS=OFF \
     -DOSTRINE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build-release" --parallel "$jobs"
+
+"$root/scripts/fuzz.sh" "$root/build-fuzz"
