@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -50,6 +51,10 @@ class MyUtilities {
     // after kMaxMacroRounds replacements or once the text reaches kMaxMacroText bytes.
     static std::string ReplaceTextMacros(const std::string& input,
                                          const std::map<std::string, std::string>& table, char begin,
+                                         char end);
+    // The same with whole numbers as well as texts for values (numbers written in decimal).
+    using MacroTable = std::map<std::string, std::variant<std::string, int64_t>>;
+    static std::string ReplaceTextMacros(const std::string& input, const MacroTable& table, char begin,
                                          char end);
     static constexpr int kMaxMacroRounds = 1000;
     static constexpr size_t kMaxMacroText = 1 << 20;
