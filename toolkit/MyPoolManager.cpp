@@ -50,8 +50,7 @@ SceneObject* MyPooler::Use() {
             continue;
         obj->setParent(mRootOccupied.get());
         obj->setActive(false);
-        if (!contains(mListOccupied, obj))
-            mListOccupied.emplace_back(obj);
+        mListOccupied.try_emplace(obj, obj);
         remove(mListFree, obj);
         return obj;
     }
@@ -86,7 +85,7 @@ SceneObject* MyPooler::Create() {
     if (!marker)
         marker = &copy->addComponent<MyPoolObject>();
     marker->SetData(mName, mType);
-    mListOccupied.emplace_back(copy);
+    mListOccupied.try_emplace(copy, copy);
     return copy;
 }
 
@@ -97,7 +96,7 @@ void MyPooler::Return(SceneObject* obj) {
     obj->setActive(false);
     if (!contains(mListFree, obj))
         mListFree.emplace_back(obj);
-    remove(mListOccupied, obj);
+    mListOccupied.erase(obj);
 }
 
 MyPoolManager* MyPoolManager::Instance() {

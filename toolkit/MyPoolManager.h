@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -72,7 +73,8 @@ class MyPooler {
     engine::Ref<engine::SceneObject> mRootFree;
     engine::Ref<engine::SceneObject> mRootOccupied;
     std::vector<engine::Ref<engine::SceneObject>> mListFree;
-    std::vector<engine::Ref<engine::SceneObject>> mListOccupied;
+    // Handed out, by object: no order is kept, and a return finds its entry at once.
+    std::unordered_map<const engine::SceneObject*, engine::Ref<engine::SceneObject>> mListOccupied;
 };
 
 // The single entry point of the pools, on a scene object "PoolManager" of the active scene: below it one

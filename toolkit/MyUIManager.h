@@ -80,6 +80,7 @@ class MyUIManager : public engine::Behaviour {
     std::vector<std::shared_ptr<MyUIScene>>& ListScene() { return mListScene; }
     const std::vector<std::shared_ptr<MyUIPanel>>& ListPanel() const { return mListPanel; }
     const std::vector<std::shared_ptr<MyUIPopup>>& ListPopup() const { return mListPopup; }
+    std::vector<std::shared_ptr<MyUIPopup>>& ListPopup() { return mListPopup; }
     MyUIWaitingPopup& WaitingPopup() { return mCurrentWaitingPopup; }
     MyUIToastNotification& ToastNotification() { return mCurrentToastNotification; }
 
