@@ -2,6 +2,7 @@
 
 #include "engine/tween/Animator.h"
 #include "engine/ui/ComponentTypes.h"
+#include "toolkit/MyLocalization.h"
 #include "toolkit/MyPoolManager.h"
 #include "toolkit/MyUIButton.h"
 #include "toolkit/MyUIDemoPanels.h"
@@ -78,6 +79,11 @@ void RegisterToolkitTypes() {
         .field("mDefaultPanel", &MyUIStart::mDefaultPanel)
         .field("mDelayTime", &MyUIStart::mDelayTime);
     ComponentTypes::define<TestRoutine>("TestRoutine");
+    ComponentTypes::define<MyLocalization>("MyLocalization")
+        .field("mKey", &MyLocalization::mKey)
+        .field("mPrefix", &MyLocalization::mPrefix)
+        .field("mSuffix", &MyLocalization::mSuffix)
+        .field("mText", &MyLocalization::mText);
 }
 
 }  // namespace MyClasses
