@@ -1,12 +1,12 @@
 #include "toolkit/MyUIDemoPanels.h"
 
 #include <map>
+#include <random>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/MyPoolManager.h"
-#include "toolkit/MyRandom.h"
 #include "toolkit/MyUIButton.h"
 #include "toolkit/MyUIDialogs.h"
 #include "toolkit/MyUIManager.h"
@@ -24,6 +24,11 @@ T* find(SceneObject* root, const std::string& name) {
 }
 MyUIManager& ui() {
     return *MyUIManager::Instance();
+}
+// A whole number drawn evenly from [low, high).
+int draw(int low, int high) {
+    static std::mt19937 engine{std::random_device{}()};
+    return std::uniform_int_distribution<int>(low, high - 1)(engine);
 }
 }  // namespace
 
@@ -284,8 +289,7 @@ void TestPoolPanel::take(const std::string& pool, bool isUI) {
         return;
     obj->setActive(true);
     obj->setParent(mPool.get());
-    obj->localPosition = {static_cast<float>(MyRandom::Range(-200, 200)),
-                          static_cast<float>(MyRandom::Range(-50, 50)), 0};
+    obj->localPosition = {static_cast<float>(draw(-200, 200)), static_cast<float>(draw(-50, 50)), 0};
     (isUI ? mListUI : mListParticle).emplace_back(obj);
 }
 
