@@ -201,15 +201,6 @@ std::optional<std::string> MyUtilities::HashSHA1Hex(const std::filesystem::path&
     return hexText(digest(file, EVP_sha1()), false);
 }
 
-std::string MyUtilities::ReplaceTextMacros(const std::string& input, const MacroTable& table, char begin,
-                                           char end) {
-    std::map<std::string, std::string> texts;
-    for (const auto& [key, value] : table)
-        texts[key] = std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
-                                                                : std::to_string(std::get<int64_t>(value));
-    return ReplaceTextMacros(input, texts, begin, end);
-}
-
 std::string MyUtilities::ReplaceTextMacros(const std::string& input,
                                            const std::map<std::string, std::string>& table, char begin,
                                            char end) {
