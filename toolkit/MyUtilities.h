@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -51,6 +53,19 @@ class MyUtilities {
     static std::string ReplaceTextMacros(const std::string& input,
                                          const std::map<std::string, std::string>& table, char begin,
                                          char end);
+    // The same with whole numbers as well as texts for values (numbers written in decimal). A named table
+    // only: a braced list still picks the texts-only form.
+    using MacroTable = std::map<std::string, std::variant<std::string, int64_t>>;
+    template <std::integral Number>
+    static std::string ReplaceTextMacros(
+        const std::string& input, const std::map<std::string, std::variant<std::string, Number>>& table,
+        char begin, char end) {
+        std::map<std::string, std::string> texts;
+        for (const auto& [key, value] : table)
+            texts[key] = std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
+                                                                    : std::to_string(std::get<Number>(value));
+        return ReplaceTextMacros(input, texts, begin, end);
+    }
     static constexpr int kMaxMacroRounds = 1000;
     static constexpr size_t kMaxMacroText = 1 << 20;
 
