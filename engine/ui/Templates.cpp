@@ -2,7 +2,6 @@
 
 #include <deque>
 #include <filesystem>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -17,14 +16,7 @@ std::string Template::name() const {
 }
 
 Templates& Templates::of(World& world) {
-    static std::unordered_map<World*, std::weak_ptr<Templates>> registry;
-    if (auto existing = registry[&world].lock())
-        return *existing;
-    std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-    std::shared_ptr<Templates> created(new Templates(world));
-    world.phase(FramePhase::Render).add([created] {});  // owned by the world
-    registry[&world] = created;
-    return *created;
+    return world.service<Templates>();
 }
 
 namespace {

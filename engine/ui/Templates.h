@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/WorldService.h"
 #include "engine/ui/ComponentTypes.h"
 
 namespace engine {
@@ -47,8 +48,9 @@ struct InstantiateOptions {
 
 // Loads templates by resource path and makes copies of them. A copy is built as one batch (World::
 // BuildScope), so that awake sees the whole tree; its root is named after the template with "(Clone)".
-class Templates {
+class Templates : public WorldService {
   public:
+    static constexpr ServiceSlot kServiceSlot = ServiceSlot::Templates;
     static Templates& of(World& world);
 
     // The checked template (read once, then kept). Throws TemplateError.
@@ -62,6 +64,7 @@ class Templates {
     void clearCache() { cache_.clear(); }
 
   private:
+    friend class World;
     explicit Templates(World& world) : world_(world) {}
     World& world_;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache_;
