@@ -110,7 +110,7 @@ void BaseGameDialog::RegisterTemplateType() {
     BaseGameScene::RegisterTemplateType();
     using Self = BaseGameDialog;
     engine::ComponentTypes::define<Self>("BaseGameDialog")
-        .inherits("BaseGameScene")
+        .inherits<BaseGameScene>()
         .field("onCloseEvent", &Self::onCloseEvent)
         .field("ClosePreviousDialogs", &Self::ClosePreviousDialogs)
         .property("canBeClosedIndirectly", &Self::SetCanBeClosedIndirectly)

@@ -1,22 +1,29 @@
 #include "app/DelegateHandler.h"
 
+#include "engine/core/World.h"
 #include "toolkit/OstrineDebug.h"
 
 namespace app {
 
 void DelegateHandler::awake() {
     RunInstance<DelegateHandler>::set(this);
-    m_ListNeedCall.clear();
     m_DelegateHandlePreventGCList.clear();
-    std::lock_guard lock(queueLock_);
-    m_acctionNeedRun.clear();
-    queued_.store(0, std::memory_order_release);
+    std::lock_guard lock(targetLock_);
+    if (target_)
+        target_->drop(targetOwner_);
+    target_ = world().mainThreadQueue();
+    targetOwner_ = this;
 }
 
 void DelegateHandler::Queue(std::function<void()> action) {
-    std::lock_guard lock(queueLock_);
-    m_acctionNeedRun.push_back(std::move(action));
-    queued_.store(m_acctionNeedRun.size(), std::memory_order_release);
+    std::lock_guard lock(targetLock_);
+    if (target_)
+        target_->post(std::move(action), targetOwner_);
+}
+
+bool DelegateHandler::HasQueuedActions() {
+    std::lock_guard lock(targetLock_);
+    return target_ && target_->pending(targetOwner_) > 0;
 }
 
 void DelegateHandler::InputStringDelegateInManagedCode(InputStringDelegate fnc, const char* str) {
@@ -43,26 +50,19 @@ bool DelegateHandler::AddCallBack(NativeRegistration funcCPP, InputStringDelegat
     return true;
 }
 
-void DelegateHandler::update() {
-    if (!HasQueuedActions())
-        return;
-    std::vector<std::function<void()>> actions;
-    {
-        std::lock_guard lock(queueLock_);
-        actions.swap(m_acctionNeedRun);
-        queued_.store(0, std::memory_order_release);
-    }
-    OstrineDebug::Log("Delegate Update run queue");
-    for (auto& action : actions)
-        action();
-}
-
 void DelegateHandler::onDestroy() {
-    m_ListNeedCall.clear();
     m_DelegateHandlePreventGCList.clear();
-    std::lock_guard lock(queueLock_);
-    m_acctionNeedRun.clear();
-    queued_.store(0, std::memory_order_release);
+    std::shared_ptr<engine::MainThreadQueue> queue;
+    {
+        std::lock_guard lock(targetLock_);
+        if (targetOwner_ != this)
+            return;  // a newer handler took over
+        queue = std::move(target_);
+        target_.reset();
+        targetOwner_ = nullptr;
+    }
+    if (queue)
+        queue->drop(this);
 }
 
 }  // namespace app

@@ -1,22 +1,23 @@
 #pragma once
 
 #include <any>
-#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/RunInstance.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Ref.h"
 
 namespace app {
 
-// Runs callbacks that other threads (native code among them) hand in on the main thread, once per frame,
-// oldest first. The queue is swapped out under its lock and the actions run after the lock is released,
-// so a thread that queues meanwhile never waits for a drain, and an action queued while a drain runs waits
-// for the next frame.
+// Runs callbacks that other threads (native code among them) hand in on the main thread, oldest first,
+// through the world's main-thread queue (drained once a frame). A callback queued while a drain runs waits
+// for the next frame. Callbacks wait only while a handler is there: queued before one wakes or after it is
+// destroyed, they are dropped, and destroying it drops those still waiting.
 class DelegateHandler : public engine::Behaviour {
   public:
     using InputStringDelegate = void (*)(const char* text);
@@ -34,19 +35,19 @@ class DelegateHandler : public engine::Behaviour {
     bool AddCallBack(NativeRegistration funcCPP, InputStringDelegate funcCS);
 
     // Whether actions wait for the main thread (any thread may ask).
-    static bool HasQueuedActions() { return queued_.load(std::memory_order_acquire) > 0; }
+    static bool HasQueuedActions();
 
     void awake() override;
-    void update() override;
     void onDestroy() override;
 
   private:
     static void Queue(std::function<void()> action);
 
-    static inline std::vector<std::function<void()>> m_ListNeedCall;
-    static inline std::mutex queueLock_;
-    static inline std::vector<std::function<void()>> m_acctionNeedRun;
-    static inline std::atomic<size_t> queued_{0};
+    // The queue of the handler's world and the handler as the owner of what it queues there; read by any
+    // thread under targetLock_.
+    static inline std::mutex targetLock_;
+    static inline std::shared_ptr<engine::MainThreadQueue> target_;
+    static inline const void* targetOwner_ = nullptr;
     std::vector<std::any> m_DelegateHandlePreventGCList;
 };
 

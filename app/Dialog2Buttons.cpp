@@ -112,7 +112,7 @@ void Dialog2Buttons::RegisterTemplateType() {
     engine::ComponentTypes::defineEnum<BackgroundColor>(
         {{"Red", BackgroundColor::Red}, {"Green", BackgroundColor::Green}, {"Blue", BackgroundColor::Blue}});
     engine::ComponentTypes::define<Self>("Dialog2Buttons")
-        .inherits("BaseGameDialog")
+        .inherits<BaseGameDialog>()
         .field("txtTitle", &Self::txtTitle)
         .field("txtContent", &Self::txtContent)
         .field("txtButtonNamePositive", &Self::txtButtonNamePositive)

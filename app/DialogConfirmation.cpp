@@ -54,7 +54,7 @@ void DialogConfirmation::FinishedLoading(const std::string& /*data*/) {
 void DialogConfirmation::RegisterTemplateType() {
     using Self = DialogConfirmation;
     engine::ComponentTypes::define<Self>("DialogConfirmation")
-        .inherits("BaseGameDialog")
+        .inherits<BaseGameDialog>()
         .field("txtTitle", &Self::txtTitle)
         .field("txtContent", &Self::txtContent)
         .field("isAlignCenter", &Self::isAlignCenter)

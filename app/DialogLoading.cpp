@@ -37,7 +37,7 @@ void DialogLoading::FinishedLoading(const std::string& /*data*/) {
 void DialogLoading::RegisterTemplateType() {
     using Self = DialogLoading;
     engine::ComponentTypes::define<Self>("DialogLoading")
-        .inherits("BaseGameDialog")
+        .inherits<BaseGameDialog>()
         .field("mCanvas", &Self::mCanvas)
         .field("txtTitle", &Self::txtTitle)
         .field("txtButtonDone", &Self::txtButtonDone)

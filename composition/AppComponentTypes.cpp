@@ -9,10 +9,12 @@
 #include "input/InputTypes.h"
 #include "menus/MenusTypes.h"
 #include "play/PlayTypes.h"
+#include "toolkit/ToolkitTypes.h"
 
 namespace app {
 
 void RegisterAppComponentTypes() {
+    MyClasses::RegisterToolkitTypes();
     RegisterFrameTypes();
     input::RegisterInputTypes();
     consent::RegisterConsentTypes();

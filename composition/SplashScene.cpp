@@ -151,7 +151,7 @@ void SplashScene::InitialiseAds() {
 
 void SplashScene::RegisterTemplateType() {
     engine::ComponentTypes::define<SplashScene>("SplashScene")
-        .inherits("BaseGameScene")
+        .inherits<BaseGameScene>()
         .field("showLog", &SplashScene::showLog);
 }
 

@@ -5,7 +5,7 @@
 namespace consent {
 
 void AgeGateScene::RegisterTemplateType() {
-    engine::ComponentTypes::define<AgeGateScene>("AgeGateScene").inherits("BaseGameScene");
+    engine::ComponentTypes::define<AgeGateScene>("AgeGateScene").inherits<BaseGameScene>();
 }
 
 }  // namespace consent

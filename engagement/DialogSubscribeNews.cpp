@@ -5,7 +5,7 @@
 namespace engagement {
 
 void DialogSubscribeNews::RegisterTemplateType() {
-    engine::ComponentTypes::define<DialogSubscribeNews>("DialogSubscribeNews").inherits("BaseGameDialog");
+    engine::ComponentTypes::define<DialogSubscribeNews>("DialogSubscribeNews").inherits<BaseGameDialog>();
 }
 
 }  // namespace engagement

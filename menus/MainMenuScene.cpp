@@ -44,7 +44,7 @@ void MainMenuScene::StartOstrine(const std::string& /*text*/) {
 
 void MainMenuScene::RegisterTemplateType() {
     engine::ComponentTypes::define<MainMenuScene>("MainMenuScene")
-        .inherits("BaseGameScene")
+        .inherits<BaseGameScene>()
         .method("OnStartButtonClicked", &MainMenuScene::OnStartButtonClicked)
         .method("StartOstrine", &MainMenuScene::StartOstrine);
 }

@@ -30,7 +30,7 @@ void PlayGameScene::OnBackToMenuClicked() {
 
 void PlayGameScene::RegisterTemplateType() {
     engine::ComponentTypes::define<PlayGameScene>("PlayGameScene")
-        .inherits("BaseGameScene")
+        .inherits<BaseGameScene>()
         .method("OnBackToMenuClicked", &PlayGameScene::OnBackToMenuClicked);
 }
 

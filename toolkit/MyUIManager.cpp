@@ -569,30 +569,26 @@ void MyUIManager::ShowToastNotification(const std::string& content, float durati
 // Start.
 
 namespace {
-// Whether a MyUIStart has shown its default, one flag per world, gone with its world.
-std::shared_ptr<bool> startedFlag(engine::World& world) {
-    static std::unordered_map<engine::World*, std::weak_ptr<bool>> flags;
-    if (auto existing = flags[&world].lock())
-        return existing;
-    std::erase_if(flags, [](const auto& entry) { return entry.second.expired(); });
-    auto created = std::make_shared<bool>(false);
-    world.phase(engine::FramePhase::Render).add([created] {});  // owned by the world
-    flags[&world] = created;
-    return created;
+// Whether a MyUIStart has shown its default: one flag per world, in its run state.
+struct StartedFlag {
+    bool started = false;
+};
+bool& startedFlag(engine::World& world) {
+    return world.runState<StartedFlag>().started;
 }
 }  // namespace
 
 bool MyUIStart::IsStarted() {
-    return *startedFlag(engine::World::current());
+    return startedFlag(engine::World::current());
 }
 
 void MyUIStart::start() {
-    if (!*startedFlag(world()) && mDelayTime == 0)
+    if (!startedFlag(world()) && mDelayTime == 0)
         _ShowDefaultScene();
 }
 
 void MyUIStart::update() {
-    if (*startedFlag(world()))
+    if (startedFlag(world()))
         return;
     mDelayTime -= world().time().deltaTime;
     if (mDelayTime <= 0)
@@ -600,7 +596,7 @@ void MyUIStart::update() {
 }
 
 void MyUIStart::_ShowDefaultScene() {
-    *startedFlag(world()) = true;
+    startedFlag(world()) = true;
     MyUIManager::Instance()->ShowScene(mDefaultScene, mDefaultPanel);
 }
 

@@ -52,7 +52,7 @@ void RegisterToolkitTypes() {
     using engine::ComponentTypes;
     if (!ComponentTypes::find("Animator"))
         defineAnimator();
-    ComponentTypes::define<MyUIButton>("MyUIButton").inherits("Button");
+    ComponentTypes::define<MyUIButton>("MyUIButton").inherits<engine::Button>();
     ComponentTypes::define<MyUIScrollView>("MyUIScrollView");
     ComponentTypes::defineEnum<EPoolType>({{"UI", EPoolType::UI},
                                            {"Particle", EPoolType::Particle},

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
@@ -10,19 +9,15 @@
 namespace engine {
 
 AudioSystem& AudioSystem::of(World& world) {
-    static std::unordered_map<World*, std::weak_ptr<AudioSystem>> registry;
-    if (auto existing = registry[&world].lock())
-        return *existing;
-    std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-    std::shared_ptr<AudioSystem> created(new AudioSystem());
-    // The world's hook holds the only owning reference, so the sound goes with the world.
+    return world.service<AudioSystem>();
+}
+
+AudioSystem::AudioSystem(World& world) {
     FrameTime& time = world.time();
-    world.phase(FramePhase::Render).add([created, &time] {
-        created->mixer_.advance(time.deltaTime);
-        created->render(time.unscaledDeltaTime);
+    world.join(FramePhase::Render, FramePriority::kAudio, [this, &time] {
+        mixer_.advance(time.deltaTime);
+        render(time.unscaledDeltaTime);
     });
-    registry[&world] = created;
-    return *created;
 }
 
 void AudioSystem::setSink(std::shared_ptr<AudioSink> sink) {

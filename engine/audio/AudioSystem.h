@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSink.h"
 #include "engine/audio/AudioStream.h"
 #include "engine/core/Ref.h"
+#include "engine/core/WorldService.h"
 
 namespace engine {
 
@@ -16,8 +17,9 @@ class World;
 // The sound of one world: its mixer, its playing sources and the sink the mix goes to (silent until
 // the desktop shell plugs a sound card in). Once a frame, at the Render phase, mixer transitions advance
 // by the scaled frame time and the sources are mixed for the unscaled frame time. Main thread only.
-class AudioSystem {
+class AudioSystem : public WorldService {
   public:
+    static constexpr ServiceSlot kServiceSlot = ServiceSlot::Audio;
     static AudioSystem& of(World& world);
 
     AudioMixer& mixer() { return mixer_; }
@@ -35,7 +37,8 @@ class AudioSystem {
 
   private:
     friend class AudioSource;
-    AudioSystem() = default;
+    friend class World;
+    explicit AudioSystem(World& world);
     void add(AudioSource& source);
     void mixSource(AudioSource& source, size_t frames);
 

@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -26,6 +28,8 @@ World::World(Clock& clock)
     : previous_(current_),
       clock_(&clock),
       routines_(time_, realNow_),
+      mainThreadId_(std::this_thread::get_id()),
+      mainThread_(std::make_shared<MainThreadQueue>()),
       persistent_(new Scene("DontDestroyOnLoad", -1)) {
     current_ = this;
     prefs_.setClock(&clock);
@@ -37,6 +41,9 @@ World::World(Clock& clock)
 }
 
 World::~World() {
+    assertMainThread();
+    // What other threads posted and what they post from now on goes unrun: its targets are going.
+    mainThread_->close();
     prefs_.close();
     // Tear down without callbacks into app code that may already be gone.
     for (auto& scene : scenes_)
@@ -61,20 +68,33 @@ void World::makeCurrent() {
 
 // ---- frame ---------------------------------------------------------------------------------------
 
+World::ServiceTable::~ServiceTable() {
+    for (size_t i = slots.size(); i-- > 0;)
+        slots[i].reset();
+}
+
+void World::wrongThread() {
+    const char* text = "the world was touched from a thread that is not its main thread";
+    Log::error(text);
+    std::fprintf(stderr, "%s\n", text);
+    std::abort();
+}
+
 void World::frame(float unscaledDelta) {
+    assertMainThread();
     makeCurrent();
     time_.advance(unscaledDelta);
     realNow_ = realtimeSinceStartup();
-    phase(FramePhase::Input).invoke();
+    runPhase(FramePhase::Input);
     processLoads();
-    deliverMessages();
+    mainThread_->drain();
     runStarts();
     runUpdates(false);
-    phase(FramePhase::AfterUpdate).invoke();
+    runPhase(FramePhase::AfterUpdate);
     runInvokes();
     routines_.resumeFrame();
     runUpdates(true);
-    phase(FramePhase::Render).invoke();
+    runPhase(FramePhase::Render);
     routines_.resumeEndOfFrame();
     processDestroys();
     compactBehaviours();
@@ -82,6 +102,73 @@ void World::frame(float unscaledDelta) {
         prefs_.save();
     if (application_.quitRequested() && !quit_)
         runQuit();
+}
+
+World::HookId World::join(FramePhase phase, int priority, std::function<void()> hook) {
+    assertMainThread();
+    auto& p = phases_[static_cast<size_t>(phase)];
+    Hook entry{priority, ++lastHook_, std::move(hook)};
+    if (p.running) {
+        p.joined.push_back(std::move(entry));
+        return lastHook_;
+    }
+    auto at = std::upper_bound(p.hooks.begin(), p.hooks.end(), priority,
+                               [](int value, const Hook& h) { return value < h.priority; });
+    p.hooks.insert(at, std::move(entry));
+    return lastHook_;
+}
+
+bool World::leave(HookId id) {
+    assertMainThread();
+    for (auto& p : phases_) {
+        for (auto* list : {&p.hooks, &p.joined}) {
+            auto it = std::find_if(list->begin(), list->end(), [id](const Hook& h) { return h.id == id; });
+            if (it == list->end())
+                continue;
+            if (p.running && list == &p.hooks) {
+                it->id = 0;  // not called again; removed once the phase has run
+                it->run = nullptr;
+                p.dirty = true;
+            } else {
+                list->erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void World::runPhase(FramePhase phase) {
+    auto& p = phases_[static_cast<size_t>(phase)];
+    if (p.hooks.empty())
+        return;
+    p.running = true;
+    // Hooks that join meanwhile wait in p.joined, so the list keeps its place; one that leaves is blanked.
+    for (size_t i = 0; i < p.hooks.size(); ++i) {
+        if (!p.hooks[i].run)
+            continue;
+        try {
+            p.hooks[i].run();
+        } catch (const std::exception& e) {
+            Log::error(std::string("a frame hook failed: ") + e.what());
+        } catch (...) {
+            Log::error("a frame hook failed");
+        }
+    }
+    p.running = false;
+    if (p.dirty) {
+        std::erase_if(p.hooks, [](const Hook& h) { return h.id == 0; });
+        p.dirty = false;
+    }
+    if (!p.joined.empty()) {
+        auto joined = std::move(p.joined);
+        p.joined.clear();
+        for (auto& h : joined) {
+            auto at = std::upper_bound(p.hooks.begin(), p.hooks.end(), h.priority,
+                                       [](int value, const Hook& x) { return value < x.priority; });
+            p.hooks.insert(at, std::move(h));
+        }
+    }
 }
 
 void World::runStarts() {
@@ -132,6 +219,7 @@ Scene& World::targetScene() {
 }
 
 void World::componentAttached(Component& component) {
+    assertMainThread();
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
     if (behaviour) {
         behaviour->slot_ = behaviours_.size();
@@ -224,12 +312,14 @@ void World::finishBuild() {
 // ---- destruction ---------------------------------------------------------------------------------
 
 void World::destroy(SceneObject& object, double delaySeconds) {
+    assertMainThread();
     if (object.destroyed_)
         return;
     destroys_.push_back({object.weak_from_this(), {}, time_.time + std::max(0.0, delaySeconds)});
 }
 
 void World::destroy(Component& component) {
+    assertMainThread();
     if (component.destroyed_ || component.destroyQueued_)
         return;
     component.destroyQueued_ = true;
@@ -237,6 +327,7 @@ void World::destroy(Component& component) {
 }
 
 void World::destroyImmediate(SceneObject& object) {
+    assertMainThread();
     destroyNow(object);
 }
 
@@ -323,6 +414,7 @@ void World::destroyComponentNow(Component& component) {
 // ---- scenes --------------------------------------------------------------------------------------
 
 void World::registerScene(std::string name, SceneBuilder builder) {
+    assertMainThread();
     for (auto& [n, b] : sceneBuilders_)
         if (n == name) {
             b = std::move(builder);
@@ -337,6 +429,7 @@ bool World::hasScene(const std::string& name) const {
 }
 
 void World::loadScene(const std::string& name, LoadSceneMode mode) {
+    assertMainThread();
     if (!hasScene(name)) {
         Log::error("scene '" + name + "' is not registered");
         return;
@@ -345,6 +438,7 @@ void World::loadScene(const std::string& name, LoadSceneMode mode) {
 }
 
 std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    assertMainThread();
     auto op = std::make_shared<AsyncLoad>();
     op->sceneName_ = name;
     op->mode_ = mode;
@@ -420,6 +514,7 @@ void World::unloadScene(Scene& scene) {
 }
 
 bool World::setActiveScene(Scene& scene) {
+    assertMainThread();
     if (!scene.loaded_ || &scene == persistent_.get())
         return false;
     activeScene_ = &scene;
@@ -442,6 +537,7 @@ Scene* World::sceneByName(std::string_view name) const {
 }
 
 void World::dontDestroyOnLoad(SceneObject& object) {
+    assertMainThread();
     SceneObject* root = &object;
     while (root->parent_)
         root = root->parent_;
@@ -506,42 +602,37 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 // ---- messages, invokes, application events ------------------------------------------------------
 
 void World::postMessage(std::string objectName, std::string method, std::string argument) {
-    std::lock_guard lock(messagesMutex_);
-    messages_.push_back({std::move(objectName), std::move(method), std::move(argument)});
+    mainThread_->post([this, objectName = std::move(objectName), method = std::move(method),
+                       argument = std::move(argument)] { deliverMessage(objectName, method, argument); });
 }
 
-void World::deliverMessages() {
-    std::vector<Message> batch;
-    {
-        std::lock_guard lock(messagesMutex_);
-        batch.swap(messages_);
-    }
-    for (auto& m : batch) {
-        bool delivered = false;
-        std::vector<SceneObject*> targets;
-        forEachObject(
-            [&](SceneObject& o) {
-                if (o.name_ == m.objectName)
-                    targets.push_back(&o);
-            },
-            false);
-        for (SceneObject* target : targets)
-            for (auto* b : target->getComponents<Behaviour>())
-                guarded("message", *b,
-                        [&] { delivered = b->receiveMessage(m.method, m.argument) || delivered; });
-        if (!delivered)
-            Log::warning("message " + m.method + " to " + m.objectName + " had no receiver");
-    }
+void World::deliverMessage(const std::string& objectName, const std::string& method,
+                           const std::string& argument) {
+    bool delivered = false;
+    std::vector<SceneObject*> targets;
+    forEachObject(
+        [&](SceneObject& o) {
+            if (o.name_ == objectName)
+                targets.push_back(&o);
+        },
+        false);
+    for (SceneObject* target : targets)
+        for (auto* b : target->getComponents<Behaviour>())
+            guarded("message", *b, [&] { delivered = b->receiveMessage(method, argument) || delivered; });
+    if (!delivered)
+        Log::warning("message " + method + " to " + objectName + " had no receiver");
 }
 
 Behaviour::InvokeId World::addInvoke(Behaviour& owner, std::function<void()> action, double delay,
                                      double rate) {
+    assertMainThread();
     invokes_.push_back(
         {++lastInvoke_, Ref<Behaviour>(owner), std::move(action), time_.time + std::max(0.0, delay), rate});
     return lastInvoke_;
 }
 
 void World::cancelInvoke(Behaviour::InvokeId id) {
+    assertMainThread();
     std::erase_if(invokes_, [id](const Invoke& i) { return i.id == id; });
 }
 
@@ -574,6 +665,7 @@ void World::runInvokes() {
 }
 
 void World::applicationPause(bool paused) {
+    assertMainThread();
     for (Behaviour* b : std::vector(behaviours_))
         if (b && b->isActiveAndEnabled())
             guarded("onApplicationPause", *b, [&] { b->onApplicationPause(paused); });
@@ -582,6 +674,7 @@ void World::applicationPause(bool paused) {
 }
 
 void World::applicationFocus(bool focused) {
+    assertMainThread();
     for (Behaviour* b : std::vector(behaviours_))
         if (b && b->isActiveAndEnabled())
             guarded("onApplicationFocus", *b, [&] { b->onApplicationFocus(focused); });

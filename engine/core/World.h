@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Container.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
@@ -23,16 +27,53 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorldService.h"
 
 namespace engine {
 
 // Points in the frame where other engine parts (input, tweens, UI, rendering) hook in.
 enum class FramePhase { Input, AfterUpdate, Render };
 
+// Where each hook runs within its phase: lower first, equal ones in the order they joined. The engine's
+// services and the app's per-frame parts take their places from this one list, so that their order in the
+// frame does not hang on which was used first:
+//   Input:        the input state of the frame (key, touch and controller events fed since the last one);
+//   AfterUpdate:  tweens step, then 2D contacts are found and told (so they see this frame's moves);
+//   Render:       the play scene uploads the emulator's picture to its texture, then its filters run;
+//                 haptics play what the frame asked for; the relay's received messages are drained;
+//                 the sound is mixed; last, the screen picture is drawn (it shows all of the above).
+namespace FramePriority {
+inline constexpr int kInputState = 100;
+inline constexpr int kTweens = 100;
+inline constexpr int kContacts2D = 200;
+inline constexpr int kGameTexture = 100;
+inline constexpr int kGameFilters = 200;
+inline constexpr int kHaptics = 300;
+inline constexpr int kRelayDrain = 400;
+inline constexpr int kAudio = 500;
+inline constexpr int kScreen = 600;
+}  // namespace FramePriority
+
+// The engine services of a world, in the order they are made (ServiceSlot, world.service<T>()). Each is
+// made on first use, but always in its own place in this list, and a service only ever uses those above it;
+// the world takes them down in the reverse order, after the objects of its scenes. A service joins a frame
+// phase at its priority above, or joins none (the ones that only keep lists for the others):
+//   Input        InputSystem: Input phase, kInputState;
+//   Tweens       the tween driver: AfterUpdate, kTweens;
+//   Contacts2D   Physics2D (colliders and contacts): AfterUpdate, kContacts2D;
+//   Cameras      the enabled cameras: no phase;
+//   UI           UIRuntime (canvases, raycasters, selectables, layout, event systems): no phase;
+//   Templates    Templates (the loaded template cache): no phase;
+//   Audio        AudioSystem: Render, kAudio;
+//   Screen       ScreenRenderer (uses Cameras and UI): Render, kScreen, when it renders every frame.
+
 using SceneBuilder = std::function<void(Scene&)>;
 
 // Everything the app runs in: objects and scenes, time, routines, preferences, resources, device
-// information and the injection container. One world is current at a time (World::current()).
+// information, the injection container, the engine services and the main-thread queue. One world is
+// current at a time (World::current()). A world belongs to the thread that made it (its main thread): debug
+// builds stop the program when another thread touches its objects, scenes, services or frame. Only
+// postMessage and mainThreadQueue() are for any thread.
 //
 // One frame, frame(dt), runs in this order:
 //   1. time advances (deltaTime = dt * timeScale, frameCount + 1); Input hooks run;
@@ -40,7 +81,8 @@ using SceneBuilder = std::function<void(Scene&)>;
 //      unloads every loaded scene but the persistent one (onDisable, then onDestroy of its objects),
 //      then builds the new scene, injects its components, calls awake and onEnable object by object in
 //      creation order, and only then fires sceneLoaded; background loads advance or activate;
-//   3. engine messages posted from any thread are delivered;
+//   3. the main-thread queue is drained: engine messages and actions posted from any thread since the
+//      last frame run, in the order posted;
 //   4. start runs for every behaviour enabled since the last frame (the new scene's included);
 //   5. update; then the AfterUpdate hooks;
 //   6. delayed calls (invoke) that are due;
@@ -49,6 +91,8 @@ using SceneBuilder = std::function<void(Scene&)>;
 //   9. routines waiting for the end of the frame resume;
 //  10. destructions that are due take effect (handles read as absent from here);
 //  11. preference changes of this frame are saved; a quit asked for runs onApplicationQuit.
+// Hooks of a phase run by priority (FramePriority); one that joins while its phase runs waits for the
+// next frame, and one that leaves is not called after.
 // Objects created outside a scene build get awake and onEnable as their components are added.
 class World {
   public:
@@ -74,7 +118,30 @@ class World {
     Settings& settings() { return settings_; }
     Container& container() { return container_; }
     RoutineScheduler& routines() { return routines_; }
-    Signal<>& phase(FramePhase phase) { return phases_[static_cast<size_t>(phase)]; }
+
+    // The world's service of type T, made on first use (see ServiceSlot).
+    template <class T>
+    T& service();
+
+    // Per-frame hooks (see FramePriority). leave() answers whether the hook was there.
+    using HookId = uint64_t;
+    HookId join(FramePhase phase, int priority, std::function<void()> hook);
+    bool leave(HookId id);
+
+    // The queue the main thread drains at step 3 of each frame; any thread may post to it. Shared, so that
+    // a thread may keep it past the world: once the world is gone it takes nothing more.
+    MainThreadQueue& mainThread() { return *mainThread_; }
+    const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainThread_; }
+
+    // Whether the calling thread is the world's main thread; assertMainThread() stops the program in debug
+    // builds when it is not (and does nothing in release builds).
+    bool onMainThread() const { return std::this_thread::get_id() == mainThreadId_; }
+    void assertMainThread() const {
+#ifndef NDEBUG
+        if (!onMainThread())
+            wrongThread();
+#endif
+    }
 
     // The app's run state of type T in this world (flags, counters, cached values that live for a run):
     // made with T's default values on first use and destroyed with the world, so a new world starts
@@ -94,11 +161,15 @@ class World {
     void loadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name,
                                               LoadSceneMode mode = LoadSceneMode::Single);
-    Scene* activeScene() const { return activeScene_; }
+    Scene* activeScene() const {
+        return activeScene_;
+    }
     bool setActiveScene(Scene& scene);
     std::vector<Scene*> loadedScenes() const;  // the persistent scene last
     Scene* sceneByName(std::string_view name) const;
-    Scene& persistentScene() { return *persistent_; }
+    Scene& persistentScene() {
+        return *persistent_;
+    }
     void dontDestroyOnLoad(SceneObject& object);
     Signal<Scene&, LoadSceneMode> sceneLoaded;
     Signal<Scene&> sceneUnloaded;
@@ -132,13 +203,16 @@ class World {
     void destroy(Component& component);
     void destroyImmediate(SceneObject& object);
 
-    // Engine messages: from any thread, delivered on the main thread to the active objects of that name.
+    // Engine messages: from any thread, delivered on the main thread (through its queue) to the active
+    // objects of that name.
     void postMessage(std::string objectName, std::string method, std::string argument);
 
     // Application events, delivered to every active and enabled behaviour.
     void applicationPause(bool paused);
     void applicationFocus(bool focused);
-    bool hasQuit() const { return quit_; }
+    bool hasQuit() const {
+        return quit_;
+    }
 
     // Delayed calls (through Behaviour::invoke).
     Behaviour::InvokeId addInvoke(Behaviour& owner, std::function<void()> action, double delay, double rate);
@@ -184,7 +258,10 @@ class World {
     void processLoads();
     void performLoad(const std::string& name, LoadSceneMode mode);
     void unloadScene(Scene& scene);
-    void deliverMessages();
+    void deliverMessage(const std::string& objectName, const std::string& method,
+                        const std::string& argument);
+    void runPhase(FramePhase phase);
+    [[noreturn]] static void wrongThread();
     void runStarts();
     void runUpdates(bool late);
     void runInvokes();
@@ -207,8 +284,28 @@ class World {
     Settings settings_;
     Container container_;
     RoutineScheduler routines_;
-    Signal<> phases_[3];
     std::unordered_map<std::type_index, std::shared_ptr<void>> runStates_;
+    std::thread::id mainThreadId_;
+    std::shared_ptr<MainThreadQueue> mainThread_;
+    // Holds the services in their slots and takes them down in the reverse order of the slots.
+    struct ServiceTable {
+        std::array<std::unique_ptr<WorldService>, static_cast<size_t>(ServiceSlot::Count)> slots;
+        ~ServiceTable();
+    };
+    ServiceTable services_;
+    struct Hook {
+        int priority;
+        HookId id;
+        std::function<void()> run;
+    };
+    struct PhaseHooks {
+        std::vector<Hook> hooks;   // by priority, then joining order
+        std::vector<Hook> joined;  // joined while the phase ran
+        bool running = false;
+        bool dirty = false;  // a hook left while the phase ran
+    };
+    std::array<PhaseHooks, 3> phases_;
+    HookId lastHook_ = 0;
 
     std::vector<std::pair<std::string, SceneBuilder>> sceneBuilders_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes, in load order
@@ -230,13 +327,18 @@ class World {
     Behaviour::InvokeId lastInvoke_ = 0;
     std::vector<PendingDestroy> destroys_;
 
-    struct Message {
-        std::string objectName, method, argument;
-    };
-    std::mutex messagesMutex_;
-    std::vector<Message> messages_;
     bool quit_ = false;
 };
+
+template <class T>
+T& World::service() {
+    static_assert(std::is_base_of_v<WorldService, T>, "a world service derives from WorldService");
+    assertMainThread();
+    auto& slot = services_.slots[static_cast<size_t>(T::kServiceSlot)];
+    if (!slot)
+        slot.reset(new T(*this));
+    return static_cast<T&>(*slot);
+}
 
 template <class F>
 void World::visit(SceneObject& object, F& f, bool includeInactive) {
@@ -249,6 +351,7 @@ void World::visit(SceneObject& object, F& f, bool includeInactive) {
 
 template <class F>
 void World::forEachObject(F&& f, bool includeInactive) const {
+    assertMainThread();
     for (const auto& scene : scenes_)
         for (const auto& root : std::vector(scene->roots_))
             visit(*root, f, includeInactive);

@@ -2,25 +2,21 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
 #include "engine/core/World.h"
 
 namespace engine {
 
 namespace {
-// The enabled cameras of each world. The list belongs to the world (held by one of its hooks), so it goes
-// when the world does, cameras and all.
+// The enabled cameras of a world, a world service.
+struct EnabledCameras : WorldService {
+    static constexpr ServiceSlot kServiceSlot = ServiceSlot::Cameras;
+    explicit EnabledCameras(World&) {}
+    std::vector<Camera*> list;
+};
+
 std::vector<Camera*>& enabledCameras(World& world) {
-    using List = std::vector<Camera*>;
-    static std::unordered_map<World*, std::weak_ptr<List>> registry;
-    if (auto existing = registry[&world].lock())
-        return *existing;
-    std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-    auto created = std::make_shared<List>();
-    world.phase(FramePhase::Render).add([created] {});
-    registry[&world] = created;
-    return *created;
+    return world.service<EnabledCameras>().list;
 }
 }  // namespace
 

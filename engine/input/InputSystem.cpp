@@ -1,7 +1,6 @@
 #include "engine/input/InputSystem.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -9,17 +8,11 @@
 namespace engine {
 
 InputSystem& InputSystem::of(World& world) {
-    static std::unordered_map<World*, std::weak_ptr<InputSystem>> registry;
-    auto& slot = registry[&world];
-    if (auto existing = slot.lock())
-        return *existing;
-    std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-    std::shared_ptr<InputSystem> created(new InputSystem());
-    // The world's Input hook holds the only owning reference: the state goes when the world does,
-    // and a later world at the same address finds the expired slot and gets fresh input.
-    world.phase(FramePhase::Input).add([created] { created->advanceFrame(); });
-    registry[&world] = created;
-    return *created;
+    return world.service<InputSystem>();
+}
+
+InputSystem::InputSystem(World& world) {
+    world.join(FramePhase::Input, FramePriority::kInputState, [this] { advanceFrame(); });
 }
 
 void InputSystem::pressKey(KeyCode code) {

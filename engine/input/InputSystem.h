@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Signal.h"
+#include "engine/core/WorldService.h"
 #include "engine/input/ButtonState.h"
 #include "engine/input/ControllerDevice.h"
 #include "engine/input/KeyCode.h"
@@ -21,8 +22,9 @@ class World;
 // frame whose "this frame" queries see them. A key, button or finger changes at most once a frame: a
 // press and a release fed before the same frame show as pressed in that frame and released in the next,
 // so every press is seen held for at least one frame. Main thread only.
-class InputSystem {
+class InputSystem : public WorldService {
   public:
+    static constexpr ServiceSlot kServiceSlot = ServiceSlot::Input;
     static constexpr int kMouseButtons = 3;  // 0 primary, 1 secondary, 2 middle
 
     // The input of a world, made on first use; it lives as long as the world.
@@ -108,7 +110,8 @@ class InputSystem {
         friend bool operator==(const Item&, const Item&) = default;
     };
 
-    InputSystem() = default;
+    friend class World;
+    explicit InputSystem(World& world);
     static size_t index(KeyCode code) { return static_cast<size_t>(code); }
     static bool validMouse(int button) { return button >= 0 && button < kMouseButtons; }
     static Item itemOf(const Event& event);

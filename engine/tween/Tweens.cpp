@@ -1,7 +1,6 @@
 #include "engine/tween/Tweens.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/World.h"
 
@@ -15,22 +14,15 @@ float interpolate(float from, float to, float k) {
     return k == 1 ? to : from + (to - from) * k;
 }
 
-// The tweens of one world, stepped at its AfterUpdate phase.
-class TweenDriver {
+// The tweens of one world (a world service), stepped at its AfterUpdate phase.
+class TweenDriver : public WorldService {
   public:
-    static TweenDriver& of(World& world) {
-        static std::unordered_map<World*, std::weak_ptr<TweenDriver>> registry;
-        if (auto existing = registry[&world].lock())
-            return *existing;
-        std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-        auto created = std::make_shared<TweenDriver>(world);
-        // The world's hook holds the only owning reference, so the driver goes with the world.
-        world.phase(FramePhase::AfterUpdate).add([created] { created->step(); });
-        registry[&world] = created;
-        return *created;
-    }
+    static constexpr ServiceSlot kServiceSlot = ServiceSlot::Tweens;
+    static TweenDriver& of(World& world) { return world.service<TweenDriver>(); }
 
-    explicit TweenDriver(World& world) : time_(world.time()) {}
+    explicit TweenDriver(World& world) : time_(world.time()) {
+        world.join(FramePhase::AfterUpdate, FramePriority::kTweens, [this] { step(); });
+    }
 
     void add(std::shared_ptr<TweenState> state) {
         state->createdFrame = time_.frameCount;

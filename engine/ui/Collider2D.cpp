@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/World.h"
 
@@ -61,15 +60,11 @@ bool BoxCollider2D::overlapPoint(Vector2 p) const {
 }
 
 Physics2D& Physics2D::of(World& world) {
-    static std::unordered_map<World*, std::weak_ptr<Physics2D>> registry;
-    if (auto existing = registry[&world].lock())
-        return *existing;
-    std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-    std::shared_ptr<Physics2D> created(new Physics2D());
-    // Owned by the world's hook: the contacts go with the world.
-    world.phase(FramePhase::AfterUpdate).add([created] { created->step(); });
-    registry[&world] = created;
-    return *created;
+    return world.service<Physics2D>();
+}
+
+Physics2D::Physics2D(World& world) {
+    world.join(FramePhase::AfterUpdate, FramePriority::kContacts2D, [this] { step(); });
 }
 
 void Physics2D::add(Collider2D& c) {

@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/WorldService.h"
 
 namespace engine {
 
@@ -64,8 +65,9 @@ class ContactHandler2D {
 };
 
 // The colliders of one world and their contacts, tested once a frame after the behaviours' update.
-class Physics2D {
+class Physics2D : public WorldService {
   public:
+    static constexpr ServiceSlot kServiceSlot = ServiceSlot::Contacts2D;
     static Physics2D& of(World& world);
 
     void add(Collider2D& collider);
@@ -77,7 +79,8 @@ class Physics2D {
     void step();
 
   private:
-    Physics2D() = default;
+    friend class World;
+    explicit Physics2D(World& world);
     struct Contact {
         Ref<Collider2D> a, b;
         Collider2D* rawA;

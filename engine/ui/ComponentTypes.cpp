@@ -229,6 +229,14 @@ const ComponentType* ComponentTypes::find(std::string_view name) {
     return it == registry().end() ? nullptr : &it->second;
 }
 
+const ComponentType* ComponentTypes::findClass(const void* cppType) {
+    ensureEngineTypes();
+    for (const auto& [name, type] : registry())
+        if (type.cppType == cppType)
+            return &type;
+    return nullptr;
+}
+
 std::vector<std::string> ComponentTypes::names() {
     ensureEngineTypes();
     std::vector<std::string> list;

@@ -169,6 +169,7 @@ using MemberReader = std::function<void(Component&, const TemplateJson&, Templat
 // A component type that templates can name.
 struct ComponentType {
     std::string name;
+    const void* cppType = nullptr;  // the class it makes (ComponentTypes::key<T>())
     std::function<Component&(SceneObject&)> add;
     std::function<bool(const Component&)> matches;
     std::map<std::string, MemberReader, std::less<>> members;
@@ -316,8 +317,10 @@ class ComponentBinder {
         return *this;
     }
 
-    // Takes over the members and methods of a type registered before (a base class of T).
-    ComponentBinder& inherits(std::string_view base);
+    // Takes over the members and methods of the type registered for Base, a base class of T. The base must
+    // be registered first: a missing one is a programming error (std::logic_error).
+    template <class Base>
+    ComponentBinder& inherits();
 
   private:
     ComponentType& type_;
@@ -334,6 +337,7 @@ class ComponentTypes {
     static ComponentBinder<T> define(std::string name, std::function<T&(SceneObject&)> add) {
         ComponentType& type = slot(name);
         type.name = std::move(name);
+        type.cppType = key<T>();
         type.add = [add](SceneObject& o) -> Component& { return add(o); };
         type.matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         type.members.clear();
@@ -349,6 +353,14 @@ class ComponentTypes {
     }
 
     static const ComponentType* find(std::string_view name);
+    // The type registered for a class (by its key<T>()), or nullptr.
+    static const ComponentType* findClass(const void* cppType);
+    // A key for each class, the same in every library.
+    template <class T>
+    static const void* key() {
+        static const char unique = 0;
+        return &unique;
+    }
     static std::vector<std::string> names();
 
   private:
@@ -356,13 +368,17 @@ class ComponentTypes {
 };
 
 template <class T>
-ComponentBinder<T>& ComponentBinder<T>::inherits(std::string_view base) {
-    if (const ComponentType* b = ComponentTypes::find(base)) {
-        for (const auto& [name, reader] : b->members)
-            type_.members.emplace(name, reader);
-        for (const auto& [name, method] : b->methods)
-            type_.methods.emplace(name, method);
-    }
+template <class Base>
+ComponentBinder<T>& ComponentBinder<T>::inherits() {
+    static_assert(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>, "inherits names a base class of T");
+    const ComponentType* b = ComponentTypes::findClass(ComponentTypes::key<Base>());
+    if (!b)
+        throw std::logic_error("the component type " + type_.name +
+                               " inherits from a class with no registered type; register the base first");
+    for (const auto& [name, reader] : b->members)
+        type_.members.emplace(name, reader);
+    for (const auto& [name, method] : b->methods)
+        type_.methods.emplace(name, method);
     return *this;
 }
 

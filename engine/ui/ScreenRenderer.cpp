@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
@@ -57,17 +56,14 @@ void drawMesh(RgbaImage& target, const MeshRenderer& renderer, ToScreen&& toScre
 }  // namespace
 
 ScreenRenderer& ScreenRenderer::of(World& world) {
-    static std::unordered_map<World*, std::weak_ptr<ScreenRenderer>> registry;
-    if (auto existing = registry[&world].lock())
-        return *existing;
-    std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-    std::shared_ptr<ScreenRenderer> created(new ScreenRenderer(world));
-    world.phase(FramePhase::Render).add([created] {
-        if (created->everyFrame_)
-            created->render();
+    return world.service<ScreenRenderer>();
+}
+
+ScreenRenderer::ScreenRenderer(World& world) : world_(world) {
+    world.join(FramePhase::Render, FramePriority::kScreen, [this] {
+        if (everyFrame_)
+            render();
     });
-    registry[&world] = created;
-    return *created;
 }
 
 void ScreenRenderer::renderEveryFrame(bool on) {

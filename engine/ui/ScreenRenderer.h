@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Signal.h"
+#include "engine/core/WorldService.h"
 #include "engine/graphics/RgbaImage.h"
 
 namespace engine {
@@ -16,8 +17,9 @@ class World;
 // background, the world's sprites and meshes through the main camera, then every canvas in drawing order
 // (camera canvases, then overlay canvases by sorting order), each widget in hierarchy order. Nothing is
 // drawn unless asked: render() once, or renderEveryFrame() for a window.
-class ScreenRenderer {
+class ScreenRenderer : public WorldService {
   public:
+    static constexpr ServiceSlot kServiceSlot = ServiceSlot::Screen;
     static ScreenRenderer& of(World& world);
 
     // Draws the current state and answers the picture (rows from the top; see RgbaImage).
@@ -31,7 +33,8 @@ class ScreenRenderer {
     bool writeScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
 
   private:
-    explicit ScreenRenderer(World& world) : world_(world) {}
+    friend class World;
+    explicit ScreenRenderer(World& world);
     void drawWorld();
     void drawCanvas(Canvas& canvas);
 

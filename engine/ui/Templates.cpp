@@ -2,7 +2,6 @@
 
 #include <deque>
 #include <filesystem>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -17,22 +16,23 @@ std::string Template::name() const {
 }
 
 Templates& Templates::of(World& world) {
-    static std::unordered_map<World*, std::weak_ptr<Templates>> registry;
-    if (auto existing = registry[&world].lock())
-        return *existing;
-    std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-    std::shared_ptr<Templates> created(new Templates(world));
-    world.phase(FramePhase::Render).add([created] {});  // owned by the world
-    registry[&world] = created;
-    return *created;
+    return world.service<Templates>();
 }
 
 namespace {
 
-const char* const kObjectKeys[] = {"name",     "active", "tag",        "layer",    "rect",
-                                   "position", "scale",  "components", "children", "template"};
+const char* const kObjectKeys[] = {"name",  "active",     "tag",      "layer",    "rect",     "position",
+                                   "scale", "components", "children", "template", "overrides"};
+const char* const kCopyKeys[] = {"name",  "active",     "tag",      "layer",    "rect",     "position",
+                                 "scale", "components", "children", "template", "overrides"};
+const char* const kEditKeys[] = {"active",   "tag",   "layer",      "rect",
+                                 "position", "scale", "components", "children"};
 const char* const kRectKeys[] = {"anchorMin",        "anchorMax", "pivot",
                                  "anchoredPosition", "sizeDelta", "stretch"};
+
+// How deep objects may nest, counting into the templates a tree copies: far beyond any real layout, and
+// well within the stack of the recursive check and build.
+constexpr int kMaxDepth = 100;
 
 template <size_t N>
 bool known(const std::string& key, const char* const (&keys)[N]) {
@@ -49,8 +49,18 @@ std::string childLabel(const std::string& parentPath, const TemplateJson& node, 
     return parentPath.empty() ? name : parentPath + "/" + name;
 }
 
+std::string depthError() {
+    return "objects nest deeper than " + std::to_string(kMaxDepth) + " levels";
+}
+
+// What an entry of a template is: the root, an object, a copy of another template (which may change its
+// root's placement, set or add components on it, add children and change objects inside it through
+// "overrides"), or one of those changes.
+enum class Entry { Root, Object, Copy, Edit };
+
 // Checks the shape of a template before anything is built: keys, component types and member names.
-void check(const TemplateJson& node, const std::string& file, const std::string& where, bool isRoot) {
+void check(const TemplateJson& node, const std::string& file, const std::string& where, Entry kind,
+           int depth) {
     auto fail = [&](const std::string& member, const std::string& reason) {
         throw TemplateError(file,
                             where.empty()    ? member
@@ -58,24 +68,25 @@ void check(const TemplateJson& node, const std::string& file, const std::string&
                                              : where + ": " + member,
                             reason);
     };
+    if (depth > kMaxDepth)
+        fail("", depthError());
     if (!node.is_object())
         fail("", "expected an object {\"name\", \"components\", \"children\", ...}");
-    for (const auto& [key, value] : node.items())
-        if (!known(key, kObjectKeys))
-            fail("", "unknown member '" + key + "'");
-    if (node.contains("template")) {
-        if (isRoot)
-            fail("template", "the root cannot be a copy of another template");
-        if (!node["template"].is_string())
-            fail("template", "expected a template's resource path");
-        for (const char* key : {"components", "children"})
-            if (node.contains(key))
-                fail(key,
-                     "a copy of another template takes only name, active, tag, layer, rect, "
-                     "position and scale");
-    } else if (!isRoot && !node.contains("name")) {
-        fail("", "an object needs a name");
+    if (kind == Entry::Object && node.contains("template"))
+        kind = Entry::Copy;
+    for (const auto& [key, value] : node.items()) {
+        bool allowed = kind == Entry::Edit   ? known(key, kEditKeys)
+                       : kind == Entry::Copy ? known(key, kCopyKeys)
+                                             : known(key, kObjectKeys) && key != "overrides";
+        if (!allowed)
+            fail("", kind == Entry::Root && key == "template"
+                         ? "the root cannot be a copy of another template"
+                         : "unknown member '" + key + "'");
     }
+    if (kind == Entry::Copy && !node["template"].is_string())
+        fail("template", "expected a template's resource path");
+    if (kind == Entry::Object && !node.contains("name"))
+        fail("", "an object needs a name");
     if (node.contains("name") && !node["name"].is_string())
         fail("name", "expected a text");
     if (node.contains("rect")) {
@@ -109,7 +120,18 @@ void check(const TemplateJson& node, const std::string& file, const std::string&
         if (!list.is_array())
             fail("children", "expected a list");
         for (size_t i = 0; i < list.size(); ++i)
-            check(list[i], file, childLabel(where, list[i], i), false);
+            check(list[i], file, childLabel(where, list[i], i), Entry::Object, depth + 1);
+    }
+    if (node.contains("overrides")) {
+        const auto& edits = node["overrides"];
+        if (!edits.is_object())
+            fail("overrides", "expected {\"path/in/the/copy\": {...}, ...}");
+        for (const auto& [path, edit] : edits.items()) {
+            if (path.empty())
+                fail("overrides", "expected the path of an object in the copy");
+            check(edit, file, (where.empty() ? "" : where + ": ") + "overrides." + path, Entry::Edit,
+                  depth + 1);
+        }
     }
 }
 
@@ -119,6 +141,7 @@ struct Build {
     std::deque<TemplateContext> contexts;
     std::vector<std::function<void()>> later;
     std::vector<std::string> stack;  // templates being built, to catch one that contains itself
+    int depth = 0;                   // of the object being built, counting into copies
 
     TemplateContext& context(const Template& t) {
         contexts.emplace_back(world, t.file(), later);
@@ -173,35 +196,60 @@ struct Build {
         }
     }
 
+    // Adds the components an entry lists; with reuse, one the object has already (the first of the type)
+    // takes the members instead of a new one.
+    void components(SceneObject& o, const TemplateJson& list, TemplateContext& c, const std::string& where,
+                    bool reuse) {
+        for (const auto& entry : list) {
+            std::string typeName = entry["type"].get<std::string>();
+            const ComponentType* type = ComponentTypes::find(typeName);
+            Component* component = nullptr;
+            if (reuse)
+                for (const auto& existing : o.components())
+                    if (!existing->isDestroyed() && type->matches(*existing)) {
+                        component = existing.get();
+                        break;
+                    }
+            if (!component)
+                component = &type->add(o);
+            for (const auto& [key, value] : entry.items()) {
+                if (key == "type")
+                    continue;
+                c.member = (where.empty() ? "" : where + ": ") + typeName + "." + key;
+                type->members.find(key)->second(*component, value, c);
+            }
+        }
+    }
+
+    void children(SceneObject& o, const TemplateJson& list, TemplateContext& c, const std::string& where) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            std::string label = childLabel(where, list[i], i);
+            std::string childName = list[i].contains("name") ? list[i]["name"].get<std::string>() : "";
+            node(list[i], &o, c, label, childName);
+        }
+    }
+
     SceneObject& node(const TemplateJson& node, SceneObject* parent, TemplateContext& c,
                       const std::string& where, const std::string& name) {
+        struct Deeper {
+            int& depth;
+            explicit Deeper(int& d) : depth(++d) {}
+            ~Deeper() { --depth; }
+        } deeper(depth);
+        if (depth > kMaxDepth) {
+            c.member = where;
+            c.fail(depthError());
+        }
         if (node.contains("template"))
             return copy(node, parent, c, where);
         SceneObject& o = SceneObject::create(name, parent);
         if (!c.root)
             c.root = &o;
         applyPlacement(o, node, c, where);
-        if (node.contains("components")) {
-            for (const auto& entry : node["components"]) {
-                std::string typeName = entry["type"].get<std::string>();
-                const ComponentType* type = ComponentTypes::find(typeName);
-                Component& component = type->add(o);
-                for (const auto& [key, value] : entry.items()) {
-                    if (key == "type")
-                        continue;
-                    c.member = (where.empty() ? "" : where + ": ") + typeName + "." + key;
-                    type->members.find(key)->second(component, value, c);
-                }
-            }
-        }
-        if (node.contains("children")) {
-            const auto& list = node["children"];
-            for (size_t i = 0; i < list.size(); ++i) {
-                std::string label = childLabel(where, list[i], i);
-                std::string childName = list[i].contains("name") ? list[i]["name"].get<std::string>() : "";
-                this->node(list[i], &o, c, label, childName);
-            }
-        }
+        if (node.contains("components"))
+            components(o, node["components"], c, where, false);
+        if (node.contains("children"))
+            children(o, node["children"], c, where);
         if (node.contains("active")) {
             c.member = where + ": active";
             if (!TemplateValue<bool>::read(node["active"], c))
@@ -210,7 +258,21 @@ struct Build {
         return o;
     }
 
-    // A child that is a copy of another template, with its placement members changed.
+    // Changes an object of a copy (its root or one inside it) as the outer template says; references and
+    // listeners in the change are read from the outer template's root.
+    void edit(SceneObject& o, const TemplateJson& entry, TemplateContext& c, const std::string& where) {
+        applyPlacement(o, entry, c, where);
+        if (entry.contains("components"))
+            components(o, entry["components"], c, where, true);
+        if (entry.contains("children"))
+            children(o, entry["children"], c, where);
+        if (entry.contains("active")) {
+            c.member = where + ": active";
+            o.setActive(TemplateValue<bool>::read(entry["active"], c));
+        }
+    }
+
+    // A child that is a copy of another template, changed as the entry says.
     SceneObject& copy(const TemplateJson& entry, SceneObject* parent, TemplateContext& c,
                       const std::string& where) {
         c.member = where + ": template";
@@ -226,10 +288,17 @@ struct Build {
         }
         SceneObject& o = instance(*inner, parent,
                                   entry.contains("name") ? entry["name"].get<std::string>() : inner->name());
-        applyPlacement(o, entry, c, where);
-        if (entry.contains("active")) {
-            c.member = where + ": active";
-            o.setActive(TemplateValue<bool>::read(entry["active"], c));
+        edit(o, entry, c, where);
+        if (entry.contains("overrides")) {
+            for (const auto& [inside, change] : entry["overrides"].items()) {
+                std::string label = (where.empty() ? "" : where + ": ") + "overrides." + inside;
+                SceneObject* target = inside == "." ? &o : o.findChild(inside);
+                if (!target) {
+                    c.member = label;
+                    c.fail("no object '" + inside + "' in the copy of " + path);
+                }
+                edit(*target, change, c, label);
+            }
         }
         return o;
     }
@@ -265,7 +334,7 @@ std::shared_ptr<const Template> Templates::load(std::string_view path) {
     } catch (const nlohmann::json::parse_error& e) {
         throw TemplateError(file, "", std::string("not valid JSON: ") + e.what());
     }
-    check(root, file, "", true);
+    check(root, file, "", Entry::Root, 0);
     auto loaded = std::make_shared<const Template>(asked, file, std::move(root));
     cache_.emplace(asked, loaded);
     return loaded;

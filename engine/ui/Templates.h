@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/WorldService.h"
 #include "engine/ui/ComponentTypes.h"
 
 namespace engine {
@@ -22,8 +23,14 @@ class World;
 //   "position", "scale"   local position [x, y(, z)] and scale ([x, y, z] or one number)
 //   "components"  [{"type": "Image", "color": "#FF0000", ...}, ...], members by name (see ComponentTypes);
 //                 references to objects and components are paths from the template's root ("Panel/BtnOk")
-//   "children"    [objects...]; a child {"template": "Templates/Button", "name": ..., "rect": ...} is a
-//                 copy of another template with those members changed
+//   "children"    [objects...]; a child {"template": "Templates/Widgets/LabelButton", "name": ...} is a copy
+//                 of another template (a shared part: a button with its label, a dialog frame), changed by
+//                 the members it gives: placement ("active", "tag", "layer", "rect", "position", "scale")
+//                 and "components" for the copy's root (a type the root has already takes the members,
+//                 another is added), "children" added under it, and "overrides" {"Path/In/Copy": {...}}
+//                 with the same members for objects inside the copy. What a copy's changes reference
+//                 (objects, listeners' targets) is read from the root of the template that makes the copy.
+// Objects nest at most 100 levels, counting into copies.
 class Template {
   public:
     Template(std::string path, std::string file, TemplateJson root)
@@ -47,8 +54,9 @@ struct InstantiateOptions {
 
 // Loads templates by resource path and makes copies of them. A copy is built as one batch (World::
 // BuildScope), so that awake sees the whole tree; its root is named after the template with "(Clone)".
-class Templates {
+class Templates : public WorldService {
   public:
+    static constexpr ServiceSlot kServiceSlot = ServiceSlot::Templates;
     static Templates& of(World& world);
 
     // The checked template (read once, then kept). Throws TemplateError.
@@ -62,6 +70,7 @@ class Templates {
     void clearCache() { cache_.clear(); }
 
   private:
+    friend class World;
     explicit Templates(World& world) : world_(world) {}
     World& world_;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache_;

@@ -1,7 +1,6 @@
 #include "engine/ui/UIRuntime.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/World.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -14,16 +13,7 @@
 namespace engine {
 
 UIRuntime& UIRuntime::of(World& world) {
-    static std::unordered_map<World*, std::weak_ptr<UIRuntime>> registry;
-    if (auto existing = registry[&world].lock())
-        return *existing;
-    std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-    std::shared_ptr<UIRuntime> created(new UIRuntime(world));
-    // The world's Render hook holds the only owning reference, so the state goes with the world; it does
-    // nothing itself (drawing is asked for by whoever wants a picture).
-    world.phase(FramePhase::Render).add([created] {});
-    registry[&world] = created;
-    return *created;
+    return world.service<UIRuntime>();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/WorldService.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
@@ -30,8 +31,9 @@ struct UIDrawItem {
 
 // The UI state of one world: the enabled canvases, raycasters, selectables, layout controllers and event
 // systems, and the drawing order of the canvases. Made on first use; it lives as long as the world.
-class UIRuntime {
+class UIRuntime : public WorldService {
   public:
+    static constexpr ServiceSlot kServiceSlot = ServiceSlot::UI;
     static UIRuntime& of(World& world);
 
     void addCanvas(Canvas& canvas);
@@ -59,6 +61,7 @@ class UIRuntime {
     void refreshLayout();
 
   private:
+    friend class World;
     explicit UIRuntime(World& world) : world_(world) {}
 
     World& world_;

@@ -3,6 +3,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/Text.h"
@@ -172,6 +173,104 @@ TEST_F(TemplateFiles, ACopyOfAnotherTemplateTakesItsOwnPlacement) {
     EXPECT_EQ(engine::RectTransform::of(*left).anchoredPosition(), (engine::Vector2{-50, 0}));
     EXPECT_EQ(left->findChild("Text")->getComponent<engine::Text>()->text(), "Go");
     EXPECT_FALSE(bar->findChild("BtnRight")->activeSelf());
+}
+
+constexpr const char* kLabelButton = R"({"name": "Button", "rect": {"sizeDelta": [80, 30]},
+    "components": [{"type": "Image", "color": "#00FF00"}, {"type": "Button"}],
+    "children": [{"name": "Text", "components": [{"type": "Text", "text": "Go"}]}]})";
+
+TEST_F(TemplateFiles, ACopyChangesItsPartsAndItsChangesSpeakOfTheOuterTemplate) {
+    write("Button", kLabelButton);
+    write("Frame", R"({"name": "Frame", "children": [{"name": "Title", "components": [{"type": "Text"}]}]})");
+    write("Board", R"({
+      "components": [{"type": "Scoreboard", "label": "Panel/Title", "panel": "Panel/Add"}],
+      "children": [{"template": "Templates/Frame", "name": "Panel",
+        "overrides": {"Title": {"components": [{"type": "Text", "text": "Score"}]}},
+        "children": [{"template": "Templates/Button", "name": "Add",
+          "components": [{"type": "Image", "color": "#FF0000"},
+                         {"type": "Button", "onClick": [{"component": "Scoreboard", "method": "Say", "argument": "hi"}]}],
+          "overrides": {"Text": {"components": [{"type": "Text", "text": "Add"}], "active": false},
+                        ".": {"components": [{"type": "Slider"}]}}}]}]})");
+    SceneObject* board = Templates::of(world()).instantiate("Templates/Board", &canvas("Canvas"));
+    ASSERT_NE(board, nullptr);
+    auto& score = *board->getComponent<Scoreboard>();
+    ASSERT_TRUE(score.label);
+    EXPECT_EQ(score.label->text(), "Score") << "the outer reference finds the part the copy made";
+    SceneObject* add = board->findChild("Panel/Add");
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(score.panel.get(), add);
+    EXPECT_EQ(add->getComponents<engine::Image>().size(), 1u)
+        << "a listed type the part has is changed, not added";
+    EXPECT_EQ(add->getComponent<engine::Image>()->color, (engine::Color{1, 0, 0, 1}));
+    EXPECT_NE(add->getComponent<engine::Slider>(), nullptr) << "a type the part lacks is added";
+    EXPECT_EQ(add->findChild("Text")->getComponent<engine::Text>()->text(), "Add");
+    EXPECT_FALSE(add->findChild("Text")->activeSelf());
+    add->getComponent<engine::Button>()->onClick.invoke();
+    EXPECT_THAT(score.heard, testing::ElementsAre("hi")) << "the listener's target is the outer root";
+}
+
+TEST_F(TemplateFiles, CompositionErrorsNameTheFileAndThePart) {
+    write("Button", kLabelButton);
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"children": [{"template": "Templates/Button", "name": "B", "overrides": {"Nowhere": {"active": false}}}]})",
+         "Templates/Bad.json: B: overrides.Nowhere: no object 'Nowhere' in the copy of Templates/Button"},
+        {R"({"children": [{"template": "Templates/Button", "name": "B", "overrides": {"Text": {"name": "T"}}}]})",
+         "Templates/Bad.json: B: overrides.Text: unknown member 'name'"},
+        {R"({"children": [{"template": "Templates/Button", "name": "B", "overrides": []}]})",
+         "Templates/Bad.json: B: overrides: expected {"},
+        {R"({"children": [{"name": "A", "overrides": {}}]})",
+         "Templates/Bad.json: A: unknown member 'overrides'"},
+        {R"({"children": [{"template": "Templates/Button", "name": "B",
+             "components": [{"type": "Button", "onClick": [{"component": "Scoreboard", "method": "Add"}]}]}]})",
+         "Templates/Bad.json: B: Button.onClick[0]: the object '' has no Scoreboard"},
+    };
+    for (const Case& c : cases) {
+        write("Bad", c.json);
+        Templates::of(world()).clearCache();
+        size_t rootsBefore = world().activeScene()->rootCount();
+        EXPECT_THAT(errorOf("Bad"), testing::HasSubstr(c.message)) << c.json;
+        EXPECT_EQ(world().activeScene()->rootCount(), rootsBefore) << c.json;
+    }
+}
+
+// Objects nested thousands deep, in one file or through copies, are refused with an error naming the file
+// (not a stack overflow).
+TEST_F(TemplateFiles, NestingIsBoundedInOneFileAndThroughCopies) {
+    auto chain = [](int depth, const std::string& leaf) {
+        std::string json;
+        for (int i = 0; i < depth; ++i)
+            json += R"({"name": "N", "children": [)";
+        json += leaf;
+        for (int i = 0; i < depth; ++i)
+            json += "]}";
+        return R"({"children": [)" + json + "]}";
+    };
+    write("Deep", chain(3000, R"({"name": "Leaf"})"));
+    EXPECT_THAT(errorOf("Deep"), testing::HasSubstr("Templates/Deep.json: N/N/N"));
+    EXPECT_THAT(errorOf("Deep"), testing::HasSubstr("objects nest deeper than 100 levels"));
+
+    write("Half", chain(60, R"({"name": "Leaf"})"));
+    write("Outer", chain(60, R"({"template": "Templates/Half", "name": "Inner"})"));
+    EXPECT_THAT(errorOf("Outer"), testing::HasSubstr("objects nest deeper than 100 levels"));
+    EXPECT_THAT(errorOf("Outer"), testing::HasSubstr("Templates/Half.json"));
+    EXPECT_NE(Templates::of(world()).instantiate("Templates/Half"), nullptr) << "each part alone is fine";
+}
+
+struct BigScoreboard : Scoreboard {};
+struct Unregistered : engine::Behaviour {};
+struct Orphan : Unregistered {};
+
+TEST_F(TemplateFiles, ABaseIsNamedByItsClassAndMustBeRegistered) {
+    engine::ComponentTypes::define<BigScoreboard>("BigScoreboard").inherits<Scoreboard>();
+    const auto* big = engine::ComponentTypes::find("BigScoreboard");
+    ASSERT_NE(big, nullptr);
+    EXPECT_TRUE(big->members.count("title"));
+    EXPECT_TRUE(big->methods.count("Say"));
+    EXPECT_THROW(engine::ComponentTypes::define<Orphan>("Orphan").inherits<Unregistered>(), std::logic_error);
 }
 
 TEST_F(TemplateFiles, ErrorsNameTheFileAndTheBadMemberAndLeaveNothingBehind) {
