@@ -330,11 +330,13 @@ bool TestBackend::start() {
     auto& server = *state_->server;
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     server.set_keep_alive_max_count(1000);
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_timeout(1);
     auto record = [](const httplib::Request& req, std::string body) {
         RecordedRequest r;
         r.method = req.method;
-        r.path = req.path;
         size_t q = req.target.find('?');
+        r.path = req.target.substr(0, q);  // as sent, still escaped
         if (q != std::string::npos)
             r.query = req.target.substr(q + 1);
         for (const auto& [n, v] : req.headers)
@@ -528,6 +530,42 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
         return answer.ok(data);
     }
 
+    if (path == "/storage/upload" && method == "POST") {
+        auto form = s.forms.find(field("key"));
+        const RecordedPart* file = nullptr;
+        for (const auto& p : r.parts)
+            if (p.name == "file" && !p.fileName.empty())
+                file = &p;
+        if (form == s.forms.end() || field("policy") != form->second.policy ||
+            field("x-signature") != form->second.signature || !r.field("Content-Type") || !file ||
+            file->fileName != form->second.cellId) {
+            res.status = 403;
+            res.set_content("<Error><Code>AccessDenied</Code></Error>", "application/xml");
+            return;
+        }
+        auto& owner = s.players[form->second.playerId];
+        for (auto& c : owner.cells)
+            if (c.id == form->second.cellId) {
+                c.file = file->content;
+                c.filePostedSinceForm = true;
+            }
+        res.status = 204;
+        return;
+    }
+    const std::string filesPrefix = "/storage/files/";
+    if (path.rfind(filesPrefix, 0) == 0 && method == "GET") {
+        std::string id = percentDecode(path.substr(filesPrefix.size()), false);
+        for (const auto& [pid, p] : s.players)
+            for (const auto& c : p.cells)
+                if (c.id == id && c.file) {
+                    res.set_content(is(FaultKind::WrongDownload) ? "not the stored file" : *c.file,
+                                    "application/octet-stream");
+                    return;
+                }
+        res.status = 404;
+        return;
+    }
+
     // Requests that name the game.
     if (r.header("X-Game").value_or("") != options_.gameKey)
         return answer.fail(400, 400, "Unknown game");
@@ -623,7 +661,7 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
     }
     const std::string cellsPrefix = "/api/games/cloud/cells/";
     if (path.rfind(cellsPrefix, 0) == 0 && method == "POST") {
-        std::string id = path.substr(cellsPrefix.size());
+        std::string id = percentDecode(path.substr(cellsPrefix.size()), false);
         State::Cell* c = findCell(id);
         if (!c)
             return answer.fail(404, 404, "Cell not found");
@@ -646,7 +684,7 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
     }
     const std::string headerPrefix = "/api/games/cloud/upload/header/cells/";
     if (path.rfind(headerPrefix, 0) == 0 && method == "GET") {
-        std::string id = path.substr(headerPrefix.size());
+        std::string id = percentDecode(path.substr(headerPrefix.size()), false);
         State::Cell* c = findCell(id);
         if (!c)
             return answer.fail(404, 404, "Cell not found");
@@ -662,42 +700,6 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
         data["x-signature"] = form.signature;
         return answer.ok(data);
     }
-    if (path == "/storage/upload" && method == "POST") {
-        auto form = s.forms.find(field("key"));
-        const RecordedPart* file = nullptr;
-        for (const auto& p : r.parts)
-            if (p.name == "file" && !p.fileName.empty())
-                file = &p;
-        if (form == s.forms.end() || field("policy") != form->second.policy ||
-            field("x-signature") != form->second.signature || !r.field("Content-Type") || !file ||
-            file->fileName != form->second.cellId) {
-            res.status = 403;
-            res.set_content("<Error><Code>AccessDenied</Code></Error>", "application/xml");
-            return;
-        }
-        auto& owner = s.players[form->second.playerId];
-        for (auto& c : owner.cells)
-            if (c.id == form->second.cellId) {
-                c.file = file->content;
-                c.filePostedSinceForm = true;
-            }
-        res.status = 204;
-        return;
-    }
-    const std::string filesPrefix = "/storage/files/";
-    if (path.rfind(filesPrefix, 0) == 0 && method == "GET") {
-        std::string id = path.substr(filesPrefix.size());
-        for (const auto& [pid, p] : s.players)
-            for (const auto& c : p.cells)
-                if (c.id == id && c.file) {
-                    res.set_content(is(FaultKind::WrongDownload) ? "not the stored file" : *c.file,
-                                    "application/octet-stream");
-                    return;
-                }
-        res.status = 404;
-        return;
-    }
-
     // Lobby.
     if (method == "POST" && path.rfind("/lobby/room/", 0) == 0) {
         std::string what = path.substr(std::string("/lobby/room/").size());
