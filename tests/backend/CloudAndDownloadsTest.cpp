@@ -135,6 +135,18 @@ TEST(CloudUpload, Failures) {
     }
 }
 
+TEST(CloudUpload, ACreatedCellWithoutAnIdEndsTheChainWith102) {
+    UploadRig rig;
+    ASSERT_TRUE(rig.signIn());
+    rig.backend.addFault("/api/games/cloud/cells", FaultKind::NoCellId, 1);
+    rig.settle();
+    rig.backend.clearRequests();
+    Outcome o = rig.upload("");
+    EXPECT_EQ(o.calls(), 1);
+    EXPECT_EQ(o.code, 102);
+    EXPECT_EQ(rig.backend.requests().size(), 1u);
+}
+
 TEST(CloudUpload, NotUploadedStillReachesTheSuccessCallback) {
     UploadRig rig;
     ASSERT_TRUE(rig.signIn());

@@ -7,6 +7,7 @@
 #include "platform/securestore/SecureStore.h"
 #include "tests/backend/BackendRig.h"
 
+using app::GameConfigs;
 using Brenwick::OstrineSDK;
 using testbackend::FaultKind;
 
@@ -165,6 +166,42 @@ TEST(BackendToken, TokensLiveOnlyInTheSealedSecureStore) {
     // A new run reads the token back from the store.
     platform::SecureStore again(secure);
     EXPECT_EQ(again.get(OstrineSDK::TOKEN_STRING), token);
+}
+
+TEST(BackendToken, TheAdvertisingIdIsPostedAfterSignInOnlyWithConsentTrackingAndAnAdult) {
+    struct Case {
+        const char* name;
+        bool consent;
+        const char* tracking;
+        const char* id;
+        std::optional<bool> underAge;  // none: nobody says
+        bool posted;
+    };
+    const Case cases[] = {
+        {"everything allows it", true, "1", "ad-42", false, true},
+        {"no consent", false, "1", "ad-42", false, false},
+        {"tracking off", true, "0", "ad-42", false, false},
+        {"platform error (no id)", true, "1", "", false, false},
+        {"under age", true, "1", "ad-42", true, false},
+        {"age unknown", true, "1", "ad-42", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendRig rig({}, true, false);
+        rig.world().settings().set("device.adTracking", c.tracking);
+        rig.world().settings().set("device.advertisingId", c.id);
+        rig.make();
+        GameConfigs::SetConsentAccepted(c.consent);
+        if (c.underAge)
+            rig.sdk->isUnderAge = [u = *c.underAge] { return u; };
+        ASSERT_TRUE(rig.signIn());
+        rig.settle();
+        auto posts = rig.backend.requestsTo("/players/advertising");
+        ASSERT_EQ(posts.size(), c.posted ? 1u : 0u);
+        if (c.posted) {
+            EXPECT_EQ(posts[0].field("advertisingId"), "ad-42");
+        }
+    }
 }
 
 TEST(SecureStore, ADamagedFileReadsAsAbsent) {

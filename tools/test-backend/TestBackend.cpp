@@ -116,7 +116,8 @@ std::optional<FaultKind> parseFaultKind(const std::string& text) {
                                                            {"noactionurl", FaultKind::NoActionUrl},
                                                            {"notuploaded", FaultKind::NotUploaded},
                                                            {"wrongdownload", FaultKind::WrongDownload},
-                                                           {"expiredsignin", FaultKind::ExpiredSignIn}};
+                                                           {"expiredsignin", FaultKind::ExpiredSignIn},
+                                                           {"nocellid", FaultKind::NoCellId}};
     auto it = kinds.find(lower(text));
     if (it == kinds.end())
         return std::nullopt;
@@ -657,7 +658,10 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
         c.category = field("category");
         c.dateCreate = c.dateUpdate = nowText();
         player->cells.push_back(c);
-        return answer.ok(cellDto(c));
+        ordered_json dto = cellDto(c);
+        if (is(FaultKind::NoCellId))
+            dto.erase("gameCellId");
+        return answer.ok(dto);
     }
     const std::string cellsPrefix = "/api/games/cloud/cells/";
     if (path.rfind(cellsPrefix, 0) == 0 && method == "POST") {

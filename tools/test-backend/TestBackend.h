@@ -55,6 +55,7 @@ enum class FaultKind {
     NotUploaded,    // a cell record with the status "NOT_UPLOADED"
     WrongDownload,  // a cell download with other bytes than were stored
     ExpiredSignIn,  // a sign-in answer whose expiry is already past on the server clock
+    NoCellId,       // a created cell's record without "gameCellId"
 };
 std::optional<FaultKind> parseFaultKind(const std::string& text);
 
