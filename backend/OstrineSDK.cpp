@@ -774,6 +774,240 @@ void OstrineSDK::DeleteSave_New(const std::string& cellID, OnSucceed<GameCellDTO
                       std::move(onFailed), cellData);
 }
 
+// ---- older cloud save ------------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+std::optional<T> recordData(const json& data) {
+    T r;
+    if (!FromJson(data, r))
+        return std::nullopt;
+    return r;
+}
+
+// A list under "datas", or a single record taken as a list of one.
+template <class T>
+std::optional<std::vector<T>> datasList(const json& data) {
+    if (data.is_object() && data.contains("datas"))
+        return ListFromJson<T>(data["datas"]);
+    if (data.is_array())
+        return ListFromJson<T>(data);
+    if (auto one = recordData<T>(data))
+        return std::vector<T>{*one};
+    return std::nullopt;
+}
+
+const char* platformName(OstrineSDK::PlatformOS os) {
+    switch (os) {
+        case OstrineSDK::PlatformOS::PC:
+            return "PC";
+        case OstrineSDK::PlatformOS::iOS:
+            return "iOS";
+        case OstrineSDK::PlatformOS::Android:
+            return "Android";
+        default:
+            return "UNKNOWN";
+    }
+}
+
+}  // namespace
+
+void OstrineSDK::keepGameData(const std::string& id) {
+    gameDataID = id;
+    world().prefs().setString(GAME_DATA_ID, id);
+}
+
+void OstrineSDK::CreateGameDataID(OnSucceed<CloudGameDataResult> onSucceed, OnFailed onFailed) {
+    auto request = HttpRequest::postForm(BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "createGameData",
+                                         {{"gameInfoId", gameInfoID}});
+    authHeaders(request);
+    call<CloudGameDataResult>(std::move(request), Family::Strict, ERR_EXCEPTION, std::move(onSucceed),
+                              std::move(onFailed), recordData<CloudGameDataResult>);
+}
+
+void OstrineSDK::GetGameData(OnSucceed<std::vector<CloudGameDataResult>> onSucceed, OnFailed onFailed) {
+    auto request = HttpRequest::postForm(BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "gameDataInfo",
+                                         {{"gameInfoId", gameInfoID}});
+    authHeaders(request);
+    call<std::vector<CloudGameDataResult>>(std::move(request), Family::Strict, ERR_EXCEPTION,
+                                           std::move(onSucceed), std::move(onFailed),
+                                           datasList<CloudGameDataResult>);
+}
+
+void OstrineSDK::CreateGameCell(OnSucceed<CloudCellDataResult> onSucceed, OnFailed onFailed) {
+    auto request = HttpRequest::postForm(BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "createGameCell",
+                                         {{"gameDataId", gameDataID}});
+    authHeaders(request);
+    call<CloudCellDataResult>(std::move(request), Family::Strict, ERR_EXCEPTION, std::move(onSucceed),
+                              std::move(onFailed), recordData<CloudCellDataResult>);
+}
+
+void OstrineSDK::ProcessUploadSave(const std::string& localFilePath, const std::string& cellID,
+                                   int hoursPlayed, PlatformOS os, OnSucceed<CloudCellUploadResult> onSucceed,
+                                   OnFailed onFailed) {
+    auto bytes = engine::files::readBytes(localFilePath);
+    if (!bytes) {
+        if (onFailed)
+            onFailed(ERR_FILE_NOT_FOUND, "File not found");
+        return;
+    }
+    auto request =
+        HttpRequest::postMultipart(BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "saveGameCell",
+                                   {{"file", std::string(bytes->begin(), bytes->end()), "save", "text/plain"},
+                                    {"gameCellId", cellID, "", ""},
+                                    {"hoursNumber", std::to_string(hoursPlayed), "", ""},
+                                    {"platformOs", platformName(os), "", ""}});
+    authHeaders(request);
+    call<CloudCellUploadResult>(std::move(request), Family::Strict, ERR_EXCEPTION, std::move(onSucceed),
+                                std::move(onFailed), recordData<CloudCellUploadResult>);
+}
+
+void OstrineSDK::GetListGameCell(OnSucceed<std::vector<CloudCellDataResult>> onSucceed, OnFailed onFailed) {
+    auto request = HttpRequest::get(
+        BASE_CLOUD_URL.empty()
+            ? ""
+            : BASE_CLOUD_URL + "getGameCellByGameData?gameDataId=" + percentEncode(gameDataID));
+    authHeaders(request);
+    call<std::vector<CloudCellDataResult>>(
+        std::move(request), Family::Strict, ERR_EXCEPTION, std::move(onSucceed), std::move(onFailed),
+        [](const json& data) -> std::optional<std::vector<CloudCellDataResult>> {
+            if (!data.is_object() || !data.contains("datas"))
+                return std::nullopt;
+            return ListFromJson<CloudCellDataResult>(data["datas"]);
+        });
+}
+
+void OstrineSDK::GetGameCellInfo(const std::string& cellId, OnSucceed<CloudCellDataResult> onSucceed,
+                                 OnFailed onFailed) {
+    auto request = HttpRequest::get(
+        BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "getGameCell?gameCellId=" + percentEncode(cellId));
+    authHeaders(request);
+    call<CloudCellDataResult>(std::move(request), Family::Strict, ERR_EXCEPTION, std::move(onSucceed),
+                              std::move(onFailed), recordData<CloudCellDataResult>);
+}
+
+void OstrineSDK::DeleteSave(const std::string& cellID, OnSucceed<CloudGameDataResult> onSucceed,
+                            OnFailed onFailed) {
+    auto request = HttpRequest::postForm(BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "deleteGameCell",
+                                         {{"gameCellId", cellID}});
+    authHeaders(request);
+    call<CloudGameDataResult>(std::move(request), Family::Strict, ERR_EXCEPTION, std::move(onSucceed),
+                              std::move(onFailed), recordData<CloudGameDataResult>);
+}
+
+void OstrineSDK::GetControllerCongifInfo(const std::string& controllerConfigID,
+                                         OnSucceed<CloudControllerConfigResult> onSucceed,
+                                         OnFailed onFailed) {
+    auto request = HttpRequest::get(
+        BASE_CLOUD_URL.empty()
+            ? ""
+            : BASE_CLOUD_URL + "getControllerConfig?controllerConfigId=" + percentEncode(controllerConfigID));
+    authHeaders(request);
+    call<CloudControllerConfigResult>(std::move(request), Family::Strict, ERR_EXCEPTION, std::move(onSucceed),
+                                      std::move(onFailed), recordData<CloudControllerConfigResult>);
+}
+
+void OstrineSDK::CreateControllerCfg(OnSucceed<CloudControllerConfigResult> onSucceed, OnFailed onFailed) {
+    auto request =
+        HttpRequest::postForm(BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "createControllerConfig",
+                              {{"gameDataId", gameDataID}});
+    authHeaders(request);
+    call<CloudControllerConfigResult>(std::move(request), Family::Strict, ERR_EXCEPTION, std::move(onSucceed),
+                                      std::move(onFailed), recordData<CloudControllerConfigResult>);
+}
+
+void OstrineSDK::ProcessUploadControllerCfg(const std::string& localFilePath,
+                                            const std::string& controllerConfigID,
+                                            OnSucceed<CloudControllerConfigUploadResult> onSucceed,
+                                            OnFailed onFailed) {
+    auto bytes = engine::files::readBytes(localFilePath);
+    if (!bytes) {
+        if (onFailed)
+            onFailed(ERR_FILE_NOT_FOUND, "File not found");
+        return;
+    }
+    auto request =
+        HttpRequest::postMultipart(BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "updateControllerConfig",
+                                   {{"file", std::string(bytes->begin(), bytes->end()), "save", "text/plain"},
+                                    {"controllerConfigId", controllerConfigID, "", ""}});
+    authHeaders(request);
+    call<CloudControllerConfigUploadResult>(std::move(request), Family::Strict, ERR_EXCEPTION,
+                                            std::move(onSucceed), std::move(onFailed),
+                                            recordData<CloudControllerConfigUploadResult>);
+}
+
+void OstrineSDK::withGameData(std::function<void()> next, OnFailed onFailed) {
+    if (!gameDataID.empty())
+        return next();
+    CreateGameDataID(
+        [this, next](CloudGameDataResult data) {
+            keepGameData(data._id);
+            next();
+        },
+        std::move(onFailed));
+}
+
+void OstrineSDK::UploadSave(const std::string& localFilePath, const std::string& cellID, int hoursPlayed,
+                            PlatformOS os, OnSucceed<CloudCellUploadResult> onSucceed, OnFailed onFailed) {
+    if (!isAuthenticated) {
+        if (onFailed)
+            onFailed(ERR_UNAUTHORIZE, "Unauthorized");
+        return;
+    }
+    int64_t local = nowMs() + world().clock().localOffsetSeconds(nowMs()) * 1000;
+    world().prefs().setString(CLOUD_SAVE_LAST_TIMESTAMP, FormatDate(local, "%m/%d/%Y %H:%M:%S"));
+    withGameData(
+        [=, this] {
+            if (!cellID.empty())
+                return ProcessUploadSave(localFilePath, cellID, hoursPlayed, os, onSucceed, onFailed);
+            CreateGameCell(
+                [=, this](CloudCellDataResult cell) {
+                    ProcessUploadSave(localFilePath, cell._id, hoursPlayed, os, onSucceed, onFailed);
+                },
+                onFailed);
+        },
+        onFailed);
+}
+
+void OstrineSDK::GetGameCellList(OnSucceed<std::vector<CloudCellDataResult>> onSucceed, OnFailed onFailed) {
+    if (!gameDataID.empty())
+        return GetListGameCell(std::move(onSucceed), std::move(onFailed));
+    GetGameData(
+        [=, this](std::vector<CloudGameDataResult> data) {
+            if (data.empty()) {
+                if (onFailed)
+                    onFailed(ERR_EXCEPTION, "Exception");
+                return;
+            }
+            keepGameData(data.front()._id);
+            GetListGameCell(onSucceed, onFailed);
+        },
+        onFailed);
+}
+
+void OstrineSDK::UploadControllerConfig(const std::string& localFilePath,
+                                        const std::string& controllerConfigID,
+                                        OnSucceed<CloudControllerConfigUploadResult> onSucceed,
+                                        OnFailed onFailed) {
+    if (!isAuthenticated) {
+        if (onFailed)
+            onFailed(ERR_UNAUTHORIZE, "Unauthorized");
+        return;
+    }
+    withGameData(
+        [=, this] {
+            if (!controllerConfigID.empty())
+                return ProcessUploadControllerCfg(localFilePath, controllerConfigID, onSucceed, onFailed);
+            CreateControllerCfg(
+                [=, this](CloudControllerConfigResult config) {
+                    ProcessUploadControllerCfg(localFilePath, config._id, onSucceed, onFailed);
+                },
+                onFailed);
+        },
+        onFailed);
+}
+
 // ---- lobby -----------------------------------------------------------------------------------------
 
 void OstrineSDK::roomRequest(const std::string& path, std::vector<std::pair<std::string, std::string>> form,

@@ -130,6 +130,18 @@ class OstrineSDK : public engine::Behaviour {
     void DeleteSave_New(const std::string& cellID, OnSucceed<GameCellDTO> succeed, OnFailed failed);
     bool CheckCloudSaveInterval() const { return true; }
 
+    // Older cloud-save and controller-configuration requests (status 200 only).
+    void UploadSave(const std::string& localFilePath, const std::string& cellID, int hoursPlayed,
+                    PlatformOS os, OnSucceed<CloudCellUploadResult> succeed, OnFailed failed);
+    void GetGameCellList(OnSucceed<std::vector<CloudCellDataResult>> succeed, OnFailed failed);
+    void GetGameCellInfo(const std::string& cellId, OnSucceed<CloudCellDataResult> succeed, OnFailed failed);
+    void DeleteSave(const std::string& cellID, OnSucceed<CloudGameDataResult> succeed, OnFailed failed);
+    void GetControllerCongifInfo(const std::string& controllerConfigID,
+                                 OnSucceed<CloudControllerConfigResult> succeed, OnFailed failed);
+    void UploadControllerConfig(const std::string& localFilePath, const std::string& controllerConfigID,
+                                OnSucceed<CloudControllerConfigUploadResult> succeed, OnFailed failed);
+    static constexpr const char* ControllerConfigID = "5e3a9c0d7b14f2a6c8d0e1f2";
+
     // Lobby and invitations.
     void CreateMachineRequest(const std::string& gameId, const std::string& gameVersion,
                               OnSucceed<LoobyDataResult> succeed, OnFailed failed);
@@ -182,6 +194,18 @@ class OstrineSDK : public engine::Behaviour {
     void writeCellData(std::shared_ptr<struct UploadChain> chain);
     void roomRequest(const std::string& path, std::vector<std::pair<std::string, std::string>> form,
                      OnSucceed<LoobyDataResult> succeed, OnFailed failed);
+    void CreateGameDataID(OnSucceed<CloudGameDataResult> succeed, OnFailed failed);
+    void GetGameData(OnSucceed<std::vector<CloudGameDataResult>> succeed, OnFailed failed);
+    void CreateGameCell(OnSucceed<CloudCellDataResult> succeed, OnFailed failed);
+    void ProcessUploadSave(const std::string& localFilePath, const std::string& cellID, int hoursPlayed,
+                           PlatformOS os, OnSucceed<CloudCellUploadResult> succeed, OnFailed failed);
+    void GetListGameCell(OnSucceed<std::vector<CloudCellDataResult>> succeed, OnFailed failed);
+    void CreateControllerCfg(OnSucceed<CloudControllerConfigResult> succeed, OnFailed failed);
+    void ProcessUploadControllerCfg(const std::string& localFilePath, const std::string& controllerConfigID,
+                                    OnSucceed<CloudControllerConfigUploadResult> succeed, OnFailed failed);
+    // Runs next once a game-data id is held, fetching one first when none is.
+    void withGameData(std::function<void()> next, OnFailed failed);
+    void keepGameData(const std::string& id);
     bool online() const;
     int64_t nowMs() const;
     std::string currentLanguage() const;

@@ -251,3 +251,61 @@ TEST(Downloads, TheRegionListFillsTheBlockedCountriesAndTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OlderCloudSave, TheUploadChainObtainsAGameDataIdCreatesACellAndPostsTheFile) {
+    UploadRig rig;
+    rig.sdk->Setup("0123456789abcdef01234567");
+    Outcome signedOut;
+    rig.sdk->UploadSave(rig.save.string(), "", 2, OstrineSDK::PlatformOS::Android,
+                        signedOut.succeeded<Brenwick::CloudCellUploadResult>(), signedOut.failed());
+    EXPECT_EQ(signedOut.code, 401);
+
+    ASSERT_TRUE(rig.signIn());
+    rig.settle();
+    rig.backend.clearRequests();
+    std::optional<Brenwick::CloudCellUploadResult> uploaded;
+    rig.sdk->UploadSave(
+        rig.save.string(), "", 2, OstrineSDK::PlatformOS::Android,
+        [&](Brenwick::CloudCellUploadResult r) { uploaded = r; }, nullptr);
+    ASSERT_TRUE(rig.until([&] { return uploaded.has_value(); }));
+    auto r = rig.backend.requests();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].path, "/api/createGameData");
+    EXPECT_EQ(r[0].field("gameInfoId"), "0123456789abcdef01234567");
+    EXPECT_EQ(r[1].path, "/api/createGameCell");
+    EXPECT_EQ(r[2].path, "/api/saveGameCell");
+    ASSERT_EQ(r[2].parts.size(), 4u);
+    EXPECT_EQ(r[2].parts[0].name, "file");
+    EXPECT_EQ(r[2].parts[0].fileName, "save");
+    EXPECT_EQ(r[2].parts[0].contentType, "text/plain");
+    EXPECT_EQ(r[2].fieldNames(), (std::vector<std::string>{"gameCellId", "hoursNumber", "platformOs"}));
+    EXPECT_EQ(r[2].field("platformOs"), "Android");
+    EXPECT_EQ(rig.sdk->GameDataID(), "gd-player-1");
+
+    std::vector<Brenwick::CloudCellDataResult> cells;
+    bool listed = false;
+    rig.sdk->GetGameCellList(
+        [&](std::vector<Brenwick::CloudCellDataResult> v) {
+            cells = v;
+            listed = true;
+        },
+        nullptr);
+    ASSERT_TRUE(rig.until([&] { return listed; }));
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0]._id, uploaded->id);
+    EXPECT_EQ(cells[0].hoursNumber, 2);
+}
+
+TEST(OlderCloudSave, AListWithoutGameDataFailsWithException) {
+    UploadRig rig;
+    ASSERT_TRUE(rig.signIn());
+    Outcome o;
+    rig.sdk->GetGameCellList(o.succeeded<std::vector<Brenwick::CloudCellDataResult>>(), o.failed());
+    ASSERT_TRUE(rig.until([&] { return o.calls() > 0; }));
+    EXPECT_EQ(o.code, 102);
+    EXPECT_EQ(o.message, "Exception");
+}
+
+}  // namespace

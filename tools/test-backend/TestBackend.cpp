@@ -139,6 +139,8 @@ struct TestBackend::State {
         std::vector<Cell> cells;  // creation order
         int age = 0;
         std::vector<std::string> advertisingIds;
+        std::string gameDataId;
+        std::vector<ordered_json> oldCells;
     };
     struct Token {
         std::string playerId;
@@ -704,6 +706,64 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
         data["x-signature"] = form.signature;
         return answer.ok(data);
     }
+    // The older cloud save.
+    if (path == "/api/createGameData" && method == "POST") {
+        player->gameDataId = "gd-" + player->id;
+        ordered_json d;
+        d["_id"] = player->gameDataId;
+        d["gameId"] = field("gameInfoId");
+        d["userId"] = player->id;
+        d["status"] = "ACTIVE";
+        return answer.ok(d);
+    }
+    if (path == "/api/gameDataInfo" && method == "POST") {
+        ordered_json list = ordered_json::array();
+        if (!player->gameDataId.empty()) {
+            ordered_json d;
+            d["_id"] = player->gameDataId;
+            d["gameId"] = field("gameInfoId");
+            d["userId"] = player->id;
+            d["status"] = "ACTIVE";
+            list.push_back(d);
+        }
+        ordered_json data;
+        data["datas"] = list;
+        return answer.ok(data);
+    }
+    if (path == "/api/createGameCell" && method == "POST") {
+        if (field("gameDataId") != player->gameDataId || player->gameDataId.empty())
+            return answer.fail(404, 404, "Game data not found");
+        ordered_json c;
+        c["_id"] = "old-" + std::to_string(s.nextCell++);
+        c["gameDataId"] = player->gameDataId;
+        c["datePlayUpdate"] = nowText();
+        c["fileUrl"] = "";
+        c["hoursNumber"] = 0;
+        c["flagSaveAmazonS3"] = false;
+        player->oldCells.push_back(c);
+        return answer.ok(c);
+    }
+    if (path == "/api/saveGameCell" && method == "POST") {
+        for (auto& c : player->oldCells)
+            if (c["_id"] == field("gameCellId")) {
+                c["hoursNumber"] = std::atoi(field("hoursNumber").c_str());
+                c["platformOS"] = field("platformOs");
+                c["fileUrl"] = origin() + "/storage/old/" + c["_id"].get<std::string>();
+                ordered_json d;
+                d["datePlayUpdate"] = nowText();
+                d["fileUrl"] = c["fileUrl"];
+                d["cellName"] = "save";
+                d["id"] = c["_id"];
+                return answer.ok(d);
+            }
+        return answer.fail(404, 404, "Cell not found");
+    }
+    if (path == "/api/getGameCellByGameData" && method == "GET") {
+        ordered_json data;
+        data["datas"] = player->oldCells;
+        return answer.ok(data);
+    }
+
     // Lobby.
     if (method == "POST" && path.rfind("/lobby/room/", 0) == 0) {
         std::string what = path.substr(std::string("/lobby/room/").size());
