@@ -172,7 +172,7 @@ TEST(BackendRequests, Outcomes) {
         {"captive page", FaultKind::CaptivePortal, 0, "5", false, true, false, 102},
         {"dropped connection", FaultKind::Drop, 0, "5", false, true, false, 102},
         {"slow within the time-out", FaultKind::Delay, 0.2, "5", false, true, true, 0},
-        {"slow past the time-out", FaultKind::Delay, 3, "0.5", false, true, false, 102},
+        {"slow past the time-out", FaultKind::Delay, 6, "2", false, true, false, 102},
         {"lobby 200", std::nullopt, 0, "5", true, true, true, 0},
         {"lobby 201 is a failure", FaultKind::Lobby201, 0, "5", true, true, false, 200},
     };

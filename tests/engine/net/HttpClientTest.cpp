@@ -129,7 +129,7 @@ TEST_F(HttpClientTest, Outcomes) {
         {"empty 200", FaultKind::Empty200, 0, 5, false, 200},
         {"dropped connection", FaultKind::Drop, 0, 5, true, 0},
         {"slow within the time-out", FaultKind::Delay, 0.2, 5, false, 200},
-        {"slow past the time-out", FaultKind::Delay, 3, 0.5, true, 0},
+        {"slow past the time-out", FaultKind::Delay, 4, 1.5, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
