@@ -204,7 +204,6 @@ std::vector<std::string> TestBackend::appSettings(const std::string& certificate
         "backend.lobbyHost=" + host,
         "links.legalIndex=" + origin() + "/links/legal-index",
         "links.countryIndex=" + origin() + "/links/country-index",
-        "links.news=" + origin() + "/links/news",
     };
     if (options_.https && !certificateFile.empty())
         lines.push_back("backend.trustCertificate=" + certificateFile);
