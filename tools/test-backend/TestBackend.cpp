@@ -341,6 +341,7 @@ bool TestBackend::start() {
         r.path = req.target.substr(0, q);  // as sent, still escaped
         if (q != std::string::npos)
             r.query = req.target.substr(q + 1);
+        r.remotePort = req.remote_port;
         for (const auto& [n, v] : req.headers)
             if (n != "REMOTE_ADDR" && n != "REMOTE_PORT" && n != "LOCAL_ADDR" && n != "LOCAL_PORT")
                 r.headers.emplace_back(n, v);

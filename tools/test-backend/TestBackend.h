@@ -36,6 +36,7 @@ struct RecordedRequest {
     std::vector<std::pair<std::string, std::string>> fields;   // form or multipart text fields, in order
     std::vector<RecordedPart> parts;                           // every multipart part, in order
     std::string body;
+    int remotePort = 0;  // the client's side of the connection
 
     std::optional<std::string> header(const std::string& name) const;  // name case-insensitive
     std::optional<std::string> field(const std::string& name) const;

@@ -92,6 +92,16 @@ TEST_F(HttpClientTest, SendsEachBodyFormWithItsHeadersAndFieldsInOrder) {
     EXPECT_EQ(r[3].header("Content-Type"), "application/json");
 }
 
+TEST_F(HttpClientTest, SequentialRequestsKeepTheirConnection) {
+    HttpClient client(trusted());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(fetch(client, HttpRequest::get(url("/links/news"))).status, 200);
+    auto r = backend.requests();
+    ASSERT_EQ(r.size(), 5u);
+    for (const auto& request : r)
+        EXPECT_EQ(request.remotePort, r.front().remotePort);
+}
+
 TEST_F(HttpClientTest, AnswersWaitForTheNextFrameOfTheAttachedWorld) {
     testing_support::TestWorld t;
     HttpClient client(trusted());
