@@ -1,5 +1,7 @@
 #include "backend/RemoteFetch.h"
 
+#include "engine/net/HttpClient.h"
+
 namespace Brenwick {
 
 bool RemoteFetch::IsWebAddress(const std::string& url) {
@@ -8,6 +10,15 @@ bool RemoteFetch::IsWebAddress(const std::string& url) {
 
 void RemoteFetch::SetTransport(Transport transport) {
     transport_ = std::move(transport);
+}
+
+void RemoteFetch::SetClient(engine::net::HttpClient* client) {
+    client_ = client;
+}
+
+void RemoteFetch::ClearClient(engine::net::HttpClient* client) {
+    if (client_ == client)
+        client_ = nullptr;
 }
 
 void RemoteFetch::Get(const std::string& url, Done done) {
@@ -19,11 +30,20 @@ void RemoteFetch::Get(const std::string& url, Done done) {
         done({false, {}, "not a web address: " + url});
         return;
     }
-    if (!transport_) {
+    if (transport_) {
+        transport_(url, std::move(done));
+        return;
+    }
+    if (!client_) {
         done({false, {}, "no HTTP client for " + url});
         return;
     }
-    transport_(url, std::move(done));
+    client_->send(engine::net::HttpRequest::get(url), [done = std::move(done)](engine::net::HttpResponse r) {
+        if (r.failed())
+            done({false, {}, r.errorText()});
+        else
+            done({true, std::move(r.body), {}});
+    });
 }
 
 std::shared_ptr<RemoteFetch::Pending> RemoteFetch::Start(const std::string& url) {

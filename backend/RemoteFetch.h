@@ -4,6 +4,10 @@
 #include <memory>
 #include <string>
 
+namespace engine::net {
+class HttpClient;
+}
+
 namespace Brenwick {
 
 // The answer of one GET of a text file from the maker's servers: ok with the body, or an error.
@@ -13,9 +17,10 @@ struct FetchResult {
     std::string error;
 };
 
-// How the backend client sends its GET requests. Until the HTTP client is configured, every request
-// fails at once: an address that is empty (no server configured) or that is not an http or https
-// address never leaves the machine.
+// How the app fetches its remote text files: through the HTTP client of the backend client (SetClient),
+// or through a transport a test puts in its place. Without either, every request fails at once; an
+// address that is empty (no server configured) or that is not an http or https address never leaves
+// the machine.
 class RemoteFetch {
   public:
     using Done = std::function<void(FetchResult)>;
@@ -32,9 +37,14 @@ class RemoteFetch {
     // Replaces the transport (nullptr: back to the one that fails every request).
     static void SetTransport(Transport transport);
     static bool IsWebAddress(const std::string& url);
+    // The client that sends the requests when no transport is set (nullptr: none).
+    static void SetClient(engine::net::HttpClient* client);
+    // Forgets the client when it is this one.
+    static void ClearClient(engine::net::HttpClient* client);
 
   private:
     static inline Transport transport_;
+    static inline engine::net::HttpClient* client_ = nullptr;
 };
 
 }  // namespace Brenwick

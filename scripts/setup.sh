@@ -11,7 +11,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev nlohmann-json3-dev zlib1g-dev liblz4-dev libssl-dev
     libpng-dev libjpeg-dev libgif-dev libfreetype-dev fonts-dejavu-core
-    libcurl4-openssl-dev libasio-dev protobuf-compiler libprotobuf-dev
+    libcurl4-openssl-dev libcpp-httplib-dev libasio-dev protobuf-compiler libprotobuf-dev
     libsdl2-dev libx11-dev xvfb xauth xdotool
     clang libclang-rt-dev
 )

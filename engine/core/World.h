@@ -37,13 +37,15 @@ enum class FramePhase { Input, AfterUpdate, Render };
 // Where each hook runs within its phase: lower first, equal ones in the order they joined. The engine's
 // services and the app's per-frame parts take their places from this one list, so that their order in the
 // frame does not hang on which was used first:
-//   Input:        the input state of the frame (key, touch and controller events fed since the last one);
+//   Input:        the input state of the frame (key, touch and controller events fed since the last one),
+//                 then the answers of the HTTP clients attached to the world;
 //   AfterUpdate:  tweens step, then 2D contacts are found and told (so they see this frame's moves);
 //   Render:       the play scene uploads the emulator's picture to its texture, then its filters run;
 //                 haptics play what the frame asked for; the relay's received messages are drained;
 //                 the sound is mixed; last, the screen picture is drawn (it shows all of the above).
 namespace FramePriority {
 inline constexpr int kInputState = 100;
+inline constexpr int kHttpReplies = 200;
 inline constexpr int kTweens = 100;
 inline constexpr int kContacts2D = 200;
 inline constexpr int kGameTexture = 100;
