@@ -1,11 +1,9 @@
 #include "backend/OstrineSDK.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/GameConfigs.h"
 #include "backend/IIndexLinks.h"
 #include "backend/RemoteFetch.h"
-#include "consent/IndexNumber.h"
+#include "consent/LegalIndexRules.h"
 #include "engine/core/Container.h"
 #include "engine/core/Files.h"
 #include "engine/core/World.h"
@@ -19,26 +17,6 @@ using app::GameConfigs;
 
 bool writeSetting(const std::string& name, const std::string& text) {
     return engine::files::writeAtomic(GameConfigs::SETTING_PATH() + "/" + name, text);
-}
-
-// The rules for a freshly downloaded legal index: a new "L" asks for consent again, a new "C" also for
-// the age.
-void applyLegalIndex(const std::string& body) {
-    auto legal = nlohmann::json::parse(body);
-    int legalVersion = consent::IndexNumber(legal, "L");
-    if (legalVersion != GameConfigs::LegalReferenceVersion()) {
-        GameConfigs::SetLegalReferenceVersion(legalVersion);
-        GameConfigs::SetLegalReferenceUpdated(true);
-        GameConfigs::SetConsentAccepted(false);
-    }
-    int countryVersion = consent::IndexNumber(legal, "C");
-    if (countryVersion != GameConfigs::CountryReferenceVersion()) {
-        GameConfigs::SetCountryReferenceVersion(countryVersion);
-        GameConfigs::SetLegalReferenceUpdated(true);
-        GameConfigs::SetCountryRefenrenceUpdated(true);
-        GameConfigs::SetConsentAccepted(false);
-        GameConfigs::SetAgeChanged(false);
-    }
 }
 
 }  // namespace
@@ -82,7 +60,7 @@ engine::Routine OstrineSDK::LegalReference() {
         co_return;
     writeSetting("legal.txt", result.body);
     try {
-        applyLegalIndex(result.body);
+        consent::ApplyDownloadedLegalIndex(result.body);
     } catch (const std::exception& e) {
         app::OstrineDebug::LogError("API", "legal index not applied: " + std::string(e.what()));
     }
