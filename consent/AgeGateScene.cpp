@@ -58,18 +58,29 @@ void AgeGateScene::start() {
             startRoutine("ShowLegalPrompt", ShowWhenSceneIsReady(&AgeGateScene::_willShowLegalDialog));
             break;
         case Choice::MainMenu:
-            showNewScene();
+            // Once the hand-over to this scene is done: a change asked for during it would be lost.
+            startRoutine("ShowMainMenu", ShowWhenSceneIsReady(nullptr));
             break;
     }
 }
 
+bool AgeGateScene::HasCurrentScene() const {
+    return SceneController() && SceneController()->CurrentGameScene();
+}
+
 engine::Routine AgeGateScene::ShowWhenSceneIsReady(bool AgeGateScene::*request) {
-    while (!(SceneController() && SceneController()->CurrentGameScene()))
+    while (!HasCurrentScene())
         co_await engine::waitSeconds(kShowRetryDelay);
-    this->*request = true;
+    if (request)
+        this->*request = true;
+    else
+        showNewScene();
 }
 
 void AgeGateScene::OnUpdateDialog() {
+    // Nothing opens while the scene is being handed over.
+    if (!HasCurrentScene())
+        return;
     if (!GameConfigs::ConsentAccepted() && !IsOnline()) {
         _willShowInternetDialog = true;
         _willShowAgeGateDialog = _willShowLegalDialog = false;

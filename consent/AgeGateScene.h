@@ -62,7 +62,9 @@ class AgeGateScene : public app::BaseGameScene {
     static void RegisterTemplateType();
 
   private:
-    // Sets the request once a current scene exists, checking again every half second.
+    bool HasCurrentScene() const;
+    // Sets the request (opens the main menu for none) once a current scene exists, checking again every
+    // half second.
     engine::Routine ShowWhenSceneIsReady(bool AgeGateScene::*request);
 };
 

@@ -13,6 +13,15 @@ void FirebaseManager::inject(engine::Container& container) {
         manager->SetFirebaseManager(this, *this);
 }
 
+void FirebaseManager::start() {
+    startRoutine("CollectOnceConsented", CollectOnceConsented());
+}
+
+engine::Routine FirebaseManager::CollectOnceConsented() {
+    co_await engine::waitUntil([] { return app::GameConfigs::CanCollectData(); });
+    SetAnalyticsCollectionEnabled(true);
+}
+
 void FirebaseManager::SetToken() {
     requests_.push_back("SetToken");
     token_ = world().prefs().getString(app::GameConfigs::KEY_FIREBASE_TOKEN, "");
@@ -48,6 +57,10 @@ void FirebaseManager::OnConsentFell() {
     app::OstrineDebug::Log("FIREBASE", "consent withdrawn: collection off, push dropped");
     SetAnalyticsCollectionEnabled(false);
     DropPush();
+    if (isActiveAndEnabled()) {
+        stopRoutine("CollectOnceConsented");
+        startRoutine("CollectOnceConsented", CollectOnceConsented());
+    }
 }
 
 void FirebaseManager::OnUnderAgeEntered() {

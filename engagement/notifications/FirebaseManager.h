@@ -5,6 +5,7 @@
 
 #include "consent/ConsentCollectors.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 
 namespace engagement {
 
@@ -38,8 +39,11 @@ class FirebaseManager : public engine::Behaviour, public consent::IConsentCollec
     void OnUnderAgeEntered() override;
 
     void inject(engine::Container& container) override;
+    // Switches analytics collection on once consent is given (again after each fall).
+    void start() override;
 
   private:
+    engine::Routine CollectOnceConsented();
     void DropPush();
 
     std::string token_;
