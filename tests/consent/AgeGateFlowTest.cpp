@@ -461,3 +461,19 @@ TEST_F(AgeGateFlow, OfflineALegalPageAsksToRetryAndTheRetryPressesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AgeGateFlow, TheSplashReadsTheLocationPermissionThroughThePlugIn) {
+    world().settings().set("device.location", "granted");
+    world().prefs().setInt(GameConfigs::KEY_SHOULD_ASK_FOR_LOCATION_PERMISSION, 0);
+    boot();
+    ASSERT_GE(runUntil([this] { return world().findObjectOfType<app::SplashScene>() != nullptr; }), 0);
+    t.frames(2);
+    auto* splash = world().findObjectOfType<app::SplashScene>();
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->isCoarseLocationGranted);
+    EXPECT_FALSE(splash->shouldAskForLocationPermission);
+}
+
+}  // namespace
