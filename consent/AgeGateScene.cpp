@@ -8,6 +8,7 @@
 #include "app/SceneOpener.h"
 #include "consent/DialogAgeGate.h"
 #include "consent/DialogGDPRLegalPrompt.h"
+#include "engine/core/Container.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
 #include "toolkit/OstrineDebug.h"
@@ -46,6 +47,8 @@ AgeGateScene::Choice AgeGateScene::ChooseStart() {
 }
 
 void AgeGateScene::onEnable() {
+    if (!GameManager())
+        SetGameManager(world().container().tryResolve<app::GameManager>());
     _willShowInternetDialog = _willShowAgeGateDialog = _willShowLegalDialog = false;
 }
 
