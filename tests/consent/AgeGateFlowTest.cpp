@@ -20,6 +20,7 @@
 #include "engine/core/Files.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/app/startup/AppFixture.h"
 #include "toolkit/MyLocalizationManager.h"
@@ -400,7 +401,7 @@ TEST_F(AgeGateFlow, AChildsSignOutKeepsTheAgeAndBothFlags) {
     EXPECT_EQ(world().prefs().getInt(account::AccountManager::kShowCrossPromotionKey, 0), 1);
 }
 
-TEST_F(AgeGateFlow, TheLegalPagesOpenInTheWebViewAndOfflineAskToRetry) {
+TEST_F(AgeGateFlow, TheLegalPagesOpenInTheWebViewAndMoreInformationIsModal) {
     ScriptedServer server;
     world().settings().set("links.legals", "http://content.test/legals");
     online();
@@ -428,6 +429,28 @@ TEST_F(AgeGateFlow, TheLegalPagesOpenInTheWebViewAndOfflineAskToRetry) {
     EXPECT_FALSE(view.container->activeSelf());
     EXPECT_FALSE(view.iconLoading->activeSelf());
     EXPECT_EQ(web->hideCount(), 1);
+
+    // The link areas took the sizes of the current language's profile.
+    ASSERT_FALSE(prompt->seniorButtonProfiles.empty());
+    EXPECT_TRUE(prompt->buttonPositionLoaded);
+    EXPECT_EQ(prompt->hyperLinkTOU->sizeDelta, prompt->seniorButtonProfiles[0].buttonTOUSize);
+    EXPECT_EQ(prompt->hyperLinkMoreInfo->sizeDelta, prompt->seniorButtonProfiles[0].buttonMoreInfoSize);
+
+    // More information: modal, with its own text; its OK goes back to the prompt.
+    press(*prompt, "Panel/BtnMoreInfo");
+    auto* more = dialog<consent::DialogGDPRMoreInfo>();
+    ASSERT_TRUE(more);
+    EXPECT_FALSE(more->CanBeClosedByPhysicalBackBtn());
+    EXPECT_FALSE(more->CanBeClosedIndirectly());
+    EXPECT_EQ(more->content->text(), consent::DialogGDPRMoreInfo::ContentText());
+    press(*more, "Panel/BtnPrivacyPolicy");
+    EXPECT_EQ(web->shownPages().back().url, "https://pages.test/pp");
+    web->Hide();
+    t.seconds(1);
+    press(*more, "Panel/BtnOK");
+    t.seconds(1);
+    EXPECT_FALSE(dialog<consent::DialogGDPRMoreInfo>());
+    EXPECT_EQ(dialog<consent::DialogGDPRLegalPrompt>(), prompt);
 }
 
 TEST_F(AgeGateFlow, OfflineALegalPageAsksToRetryAndTheRetryPressesAgain) {
