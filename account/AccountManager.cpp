@@ -1,7 +1,7 @@
 #include "account/AccountManager.h"
 
 #include "app/GameConfigs.h"
-#include "consent/AgeGatePolicy.h"
+#include "consent/UserAge.h"
 #include "engine/core/World.h"
 #include "play/saves/GameSave.h"
 
@@ -31,10 +31,17 @@ int AccountManager::UserAge() const {
     return world().prefs().getInt(GameConfigs::KEY_USER_AGE, -1);
 }
 
+void AccountManager::SetUserAge(int age) {
+    agesSet_.push_back(age);
+    world().prefs().setInt(GameConfigs::KEY_USER_AGE, age);
+}
+
 bool AccountManager::IsUnderAge() const {
-    int age = UserAge();
-    return age >= 0 && age < consent::AgeGatePolicy::RESTRICTED_AGE() &&
-           GameConfigs::eCountryType() != GameConfigs::TYPE_COUNTRY_INDEX::legal;
+    return consent::IsUnderAge(UserAge());
+}
+
+void AccountManager::OnLogOut() {
+    world().prefs().setInt(kShowCrossPromotionKey, 1);
 }
 
 bool AccountManager::HasEmailCollected() const {

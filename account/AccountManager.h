@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "app/AppServices.h"
 #include "app/RunInstance.h"
+#include "consent/UserAge.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -16,7 +18,7 @@ namespace account {
 // The account manager of the app core: the user's stored age and the under-age test, the newsletter
 // answers, and the owner of the one GameSave. Sign-in, cloud save and the forced-update check come with
 // the backend's own work.
-class AccountManager : public engine::Behaviour, public app::IAccountState {
+class AccountManager : public engine::Behaviour, public app::IAccountState, public consent::IUserAge {
   public:
     AccountManager();
     ~AccountManager() override;
@@ -26,8 +28,15 @@ class AccountManager : public engine::Behaviour, public app::IAccountState {
     // Made on first use; never replaced.
     play::GameSave& GameSaveManager();
 
-    // "KEY_USER_AGE", default -1 (no age entered).
-    int UserAge() const;
+    // "KEY_USER_AGE", default -1 (no age entered). Every age set is also recorded.
+    int UserAge() const override;
+    void SetUserAge(int age) override;
+    const std::vector<int>& agesSet() const { return agesSet_; }
+    // After a sign-out. The stored age and the two age flags stay: an unknown age would make a child an
+    // adult again (sign-in, notifications, the adult save folder, ads). The start-up promotion is shown
+    // again.
+    void OnLogOut();
+    static constexpr const char* kShowCrossPromotionKey = "show_ads_on_startup";
     // An age entered, below the restricted age, in a country that is not of the legal type.
     bool IsUnderAge() const override;
     bool HasEmailCollected() const;                  // "email_filled" above 0
@@ -39,6 +48,7 @@ class AccountManager : public engine::Behaviour, public app::IAccountState {
 
   private:
     std::unique_ptr<play::GameSave> gameSave_;
+    std::vector<int> agesSet_;
 };
 
 }  // namespace account

@@ -8,6 +8,7 @@
 #include "account/ServicesManager.h"
 #include "app/AppServices.h"
 #include "app/CoreBindings.h"
+#include "consent/UserAge.h"
 #include "engine/ui/ComponentTypes.h"
 
 namespace account {
@@ -23,8 +24,10 @@ void RegisterAccountTypes() {
 }
 
 void BindAccountManagers(app::CoreBindings& bindings) {
-    if (bindings.bind<AccountManager>("AccountManager"))
+    if (bindings.bind<AccountManager>("AccountManager")) {
         bindings.bind<app::IAccountState, AccountManager>("AccountManager");
+        bindings.bind<consent::IUserAge, AccountManager>("AccountManager");
+    }
     bindings.bind<SaveManager>("SaveManager");
     bindings.bind<CloudSaveManager>("CloudSaveManager");
     bindings.bind<FacebookManager>("FacebookManager");

@@ -10,6 +10,7 @@
 #include "app/DialogLoading.h"
 #include "app/GameConfigs.h"
 #include "app/GameManager.h"
+#include "app/ILocationAccessFlow.h"
 #include "app/IMenuNavigation.h"
 #include "app/ISceneController.h"
 #include "engine/core/Container.h"
@@ -425,53 +426,29 @@ void BaseGameScene::CloseUpdateDialogCallBack(const std::string& /*msg*/) {
     isCallingShowDialogUpdate = false;
 }
 
-// ---- Location access ----
+// ---- Location access (the flow itself belongs to the consent layer) ----
 
-engine::Routine BaseGameScene::ShowDialogLocationAccessDeclaration() {
-    isCallingLocationDeclaration = true;
-    using MyClasses::MyLocalizationManager;
-    std::string content = MyClasses::FormatText(MyLocalizationManager::LoadKey("_LOCATION_DECLARATION"),
-                                                {world().application().info().productName});
-    engine::Ref<BaseGameScene> self(this);
-    auto requestPermission = [self](const std::string& data) {
-        if (BaseGameScene* scene = self.get())
-            scene->ShowNativeRequestLocationDialog(data);
-    };
+namespace {
 
-    DialogConfirmation* notice = nullptr;
-    while (true) {
-        app::GameManager* manager = GameManager();
-        if (manager && manager->DIALOG_OPENER())
-            notice = manager->CreateConfirmationDialog("", content, false, requestPermission);
-        if (notice)
-            break;
-        co_await engine::waitSeconds(kRetryDelay);
-    }
-    dialogLocationDeclaration = notice;
-    notice->SetCanBeClosedByPhysicalBackBtn(false);
-    if (engine::Text* caption = notice->txtPositiveButton.get())
-        caption->setText(MyLocalizationManager::LoadKey("_DIALOG_BUTTON_OK"));
+ILocationAccessFlow* locationFlow() {
+    return engine::World::current().container().tryResolve<ILocationAccessFlow>();
 }
 
-void BaseGameScene::ShowNativeRequestLocationDialog(const std::string& /*data*/) {
-    // This build has no device-permission plug-in to ask; its answer would arrive in OnPermissionResponded.
-    OstrineDebug::Log("ShowNativeRequestLocationDialog: no permission plug-in");
+}  // namespace
+
+engine::Routine BaseGameScene::ShowDialogLocationAccessDeclaration() {
+    if (auto* flow = locationFlow())
+        co_await flow->ShowDialogLocationAccessDeclaration(*this);
+}
+
+void BaseGameScene::ShowNativeRequestLocationDialog(const std::string& data) {
+    if (auto* flow = locationFlow())
+        flow->ShowNativeRequestLocationDialog(*this, data);
 }
 
 void BaseGameScene::OnPermissionResponded(const std::string& message) {
-    auto& prefs = world().prefs();
-    app::GameManager* manager = GameManager();
-    IStartupScene* splash = manager ? manager->SplashScene() : nullptr;
-    if (message == "PERMISSION_GRANTED" || message == "PERMISSION_DENIED") {
-        prefs.setInt(GameConfigs::KEY_SHOULD_ASK_FOR_LOCATION_PERMISSION,
-                     message == "PERMISSION_GRANTED" ? 0 : 1);
-        if (splash)
-            splash->ContinueToMainMenu("");
-    } else if (message == "PERMISSION_DENIED_NEVER_ASK_AGAIN") {
-        prefs.setInt(GameConfigs::KEY_SHOULD_ASK_FOR_LOCATION_PERMISSION, 0);
-        if (splash)
-            splash->ShowLocationSettingsInstruction();
-    }
+    if (auto* flow = locationFlow())
+        flow->OnPermissionResponded(*this, message);
 }
 
 // ---- Templates ----

@@ -110,7 +110,7 @@ class GameConfigs {
     static constexpr const char* KEY_SAVED_COUNTRY_CODE = "KEY_SAVED_COUNTRY_CODE";
     static constexpr const char* KEY_SAVED_COUNTRY_TYPE = "KEY_SAVED_COUNTRY_TYPE";
 
-    // ---- Consent part (its rules: the consent subsystem) ----
+    // ---- Consent part (defined by the consent subsystem, which holds its rules) ----
     enum class TYPE_COUNTRY_INDEX { consent = 0, coppa = 1, legal = 2, rest = 3 };
     static std::string& idDefaultType() { return run().idDefaultType; }
     static int& idDefaultAge() { return run().idDefaultAge; }
@@ -141,6 +141,12 @@ class GameConfigs {
     static void SetSavedCountryType(TYPE_COUNTRY_INDEX type);
     static std::string SavedCountryCode();
     static void SetSavedCountryCode(const std::string& code);
+    // The device's country code as the last application of the country index found it.
+    static const std::string& CountryCode() { return countryCode(); }
+    // Every collector of usage data asks this: the stored consent.
+    static bool CanCollectData();
+    // Consent given and the user not under age: what push notifications need.
+    static bool IsOverAge();
     // Applies the stored (else the shipped) legal index and country index: the country's class and age
     // limit, and the consent flags when the class changed with the country. Ends by setting
     // isUpdateCountryIndexCompleted; a malformed index throws before that. Defined by the consent part.

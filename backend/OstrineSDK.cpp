@@ -7,8 +7,10 @@
 #include "backend/IIndexLinks.h"
 #include "backend/RemoteFetch.h"
 #include "consent/IndexNumber.h"
+#include "consent/LegalIndexRules.h"
 #include "engine/core/Container.h"
 #include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
 #include "platform/advertising/AdvertisingId.h"
@@ -85,23 +87,6 @@ std::string percentEncode(const std::string& s) {
     return engine::net::percentEncode(s);
 }
 
-// The rules of a freshly downloaded legal index: a new "L" asks for consent again, a new "C" also for
-// the age.
-void applyLegalIndex(int legalVersion, int countryVersion) {
-    if (legalVersion != GameConfigs::LegalReferenceVersion()) {
-        GameConfigs::SetLegalReferenceVersion(legalVersion);
-        GameConfigs::SetLegalReferenceUpdated(true);
-        GameConfigs::SetConsentAccepted(false);
-    }
-    if (countryVersion != GameConfigs::CountryReferenceVersion()) {
-        GameConfigs::SetCountryReferenceVersion(countryVersion);
-        GameConfigs::SetLegalReferenceUpdated(true);
-        GameConfigs::SetCountryRefenrenceUpdated(true);
-        GameConfigs::SetConsentAccepted(false);
-        GameConfigs::SetAgeChanged(false);
-    }
-}
-
 // A country index as the consent rules read it: "countries", rows with text "id" and "type" and an
 // integer "age".
 bool validCountryIndex(const json& index) {
@@ -120,8 +105,9 @@ bool validCountryIndex(const json& index) {
     return true;
 }
 
+// A downloaded document, depth-limited; none when it does not read.
 std::optional<json> parseJson(const std::string& text) {
-    json j = json::parse(text, nullptr, false);
+    json j = engine::json::parseUntrusted(text);
     if (j.is_discarded())
         return std::nullopt;
     return j;
@@ -681,7 +667,9 @@ void OstrineSDK::uploadStep(std::shared_ptr<UploadChain> chain) {
     send(std::move(request), [this, chain](const HttpResponse& r) {
         if (r.failed())
             return chain->fail(ERR_EXCEPTION, r.errorText());
-        auto envelope = nlohmann::ordered_json::parse(r.body, nullptr, false);
+        auto envelope = engine::json::depthWithin(r.body)
+                            ? nlohmann::ordered_json::parse(r.body, nullptr, false)
+                            : nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
         if (envelope.is_discarded() || !envelope.is_object() || !envelope.contains("status") ||
             !envelope["status"].is_number_integer())
             return chain->fail(ERR_EXCEPTION, kInvalidAnswer);
@@ -1169,7 +1157,11 @@ engine::Routine OstrineSDK::LegalReference() {
                                     "legal index: the answer is not a legal index; the stored one stays");
     } else {
         writeSetting("legal.txt", result.body);
-        applyLegalIndex(versions->first, versions->second);
+        try {
+            consent::ApplyDownloadedLegalIndex(result.body);
+        } catch (const std::exception& e) {
+            app::OstrineDebug::LogError("API", "legal index not applied: " + std::string(e.what()));
+        }
     }
     GameConfigs::countProcessInit() += 1;
     fire(onLegalReferenceDownloaded);

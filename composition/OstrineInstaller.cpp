@@ -4,6 +4,7 @@
 #include "app/CoreBindings.h"
 #include "app/FrameTypes.h"
 #include "backend/BackendTypes.h"
+#include "consent/ConsentTypes.h"
 #include "engagement/EngagementTypes.h"
 #include "engine/core/Container.h"
 #include "engine/core/Log.h"
@@ -38,6 +39,7 @@ void OstrineInstaller::InstallBindings(engine::Container& container) const {
     CoreBindings bindings(container, *core);
     BindFrameManagers(bindings);
     input::BindInputManagers(bindings);
+    consent::BindConsentManagers(bindings);
     Brenwick::BindBackendManagers(bindings);
     account::BindAccountManagers(bindings);
     engagement::BindEngagementManagers(bindings);

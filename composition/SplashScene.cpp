@@ -5,6 +5,7 @@
 #include "app/GetInfoNativeDevice.h"
 #include "app/NetworkManager.h"
 #include "app/SceneOpener.h"
+#include "consent/AndroidPermissionGranter.h"
 #include "consent/CountryIndexAtStart.h"
 #include "engagement/ads/AdsManager.h"
 #include "engine/core/Container.h"
@@ -58,6 +59,10 @@ void SplashScene::start() {
         saves->CopyFolderSaveToSaveUnderage();
     // The stored (or shipped) rules hold from the start, whatever the downloads bring or fail to bring.
     consent::ApplyCountryIndexAtStart();
+    using Granter = consent::AndroidPermissionGranter;
+    isCoarseLocationGranted = Granter::IsPermissionGranted(Granter::Permission::ACCESS_COARSE_LOCATION);
+    shouldAskForLocationPermission =
+        world().prefs().getInt(GameConfigs::KEY_SHOULD_ASK_FOR_LOCATION_PERMISSION, 1) == 1;
     auto* services = account::ServicesManager::Instance();
     if (IsConnect() && services) {
         services->CheckForLegalReferenceUpdate();

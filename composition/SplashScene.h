@@ -26,6 +26,9 @@ class SplashScene : public BaseGameScene, public IStartupScene {
     static constexpr double kAdsDelay = 0.05;
 
     engine::Ref<engine::SceneObject> showLog;
+    // Read at the start from the permission bridge and the store, for the location flow.
+    bool isCoarseLocationGranted = false;
+    bool shouldAskForLocationPermission = true;
 
     // The scene a start goes on to: "AgeGate" while consent is missing or the legal texts changed (unless
     // the age was entered in a country of the coppa type), else "MainMenu".

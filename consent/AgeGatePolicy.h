@@ -4,8 +4,9 @@
 
 namespace consent {
 
-// The age limits of the consent flow, one set per world. Only RESTRICTED_AGE changes at run time: each
-// application of the country index puts the country's age limit there.
+// The age limits of the consent flow, and the two stored flags that follow the user's age. Only
+// RESTRICTED_AGE changes at run time: each application of the country index puts the country's age limit
+// there.
 class AgeGatePolicy {
   public:
     static int& REQUIRED_AGE() { return run().REQUIRED_AGE; }
@@ -16,6 +17,22 @@ class AgeGatePolicy {
     static int& SOCIALNETWORKS_AGE() { return run().SOCIALNETWORKS_AGE; }
     static int& STANDARD_AGE() { return run().STANDARD_AGE; }
     static int& EMAIL_COLLECTION_AGE() { return run().EMAIL_COLLECTION_AGE; }
+
+    static constexpr const char* key_pushnotifications_available = "key_pushnotifications_available";
+    static constexpr const char* key_socialnetworks_available = "key_socialnetworks_available";
+    static constexpr const char* key_ads_available = "key_ads_available";
+
+    // Stored under "key_ads_available" (default 1) and "key_socialnetworks_available" (default 0); a flag
+    // reads true when the stored value is above 0, and is stored as 1 or 0.
+    static bool IsAdsAvailable();
+    static void SetIsAdsAvailable(bool value);
+    static bool IsSocialNetworksAvailable();
+    static void SetIsSocialNetworksAvailable(bool value);
+
+    // False for an age above MAX_AGE, and nothing changes; otherwise applies SetUserPolicyByAge.
+    static bool IsValidAge(int age);
+    // -1 (no age known) makes both flags true; any other age sets each flag by its own limit.
+    static void SetUserPolicyByAge(int age);
 
     // The limits as at the start of a run.
     static void ResetToInitialValues() { run() = Run{}; }

@@ -1,6 +1,8 @@
-// The consent part of the configuration: the stored versions and the saved country, and the application
-// of the legal index and the country index.
+// The application of the legal index and the country index, and the rules for a freshly downloaded legal
+// index. Each document is read and checked whole before any value or flag is set, so one that does not
+// read changes nothing.
 #include <stdexcept>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,7 @@
 #include "consent/CountryDetectorAndroid.h"
 #include "consent/CountryIndexAtStart.h"
 #include "consent/IndexNumber.h"
+#include "consent/LegalIndexRules.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
@@ -55,45 +58,59 @@ Type classOf(const std::string& type, Type current) {
     return current;
 }
 
-std::string member(const nlohmann::json& row, const char* name) {
+struct LegalIndex {
+    int legalVersion = 1;
+    int countryVersion = 1;
+};
+
+struct CountryRow {
+    std::string id;  // lower-cased
+    std::string type;
+    int age = 0;
+};
+
+// A stored or downloaded document: depth-limited, and the error names the document, not its text.
+nlohmann::json parse(const std::string& text, const char* what) {
+    try {
+        return engine::json::parseUntrustedOrThrow(text);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(what) + " is not JSON: " + e.what());
+    }
+}
+
+LegalIndex readLegalIndex(const std::string& text) {
+    auto legal = parse(text, "legal index");
+    return {consent::IndexNumber(legal, "L"), consent::IndexNumber(legal, "C")};
+}
+
+std::string textMember(const nlohmann::json& row, const char* name) {
     if (!row.is_object() || !row.contains(name) || !row[name].is_string())
         throw std::runtime_error(std::string("country index row without text \"") + name + "\"");
     return row[name].get<std::string>();
 }
 
-void applyLegalVersions() {
-    auto text = storedOrShipped("legal.txt", "Configs/legal");
-    if (!text) {
-        GameConfigs::SetLegalReferenceVersion(1);
-        GameConfigs::SetCountryReferenceVersion(1);
-        return;
-    }
-    auto legal = engine::json::parseUntrustedOrThrow(*text);
-    GameConfigs::SetLegalReferenceVersion(consent::IndexNumber(legal, "L"));
-    GameConfigs::SetCountryReferenceVersion(consent::IndexNumber(legal, "C"));
-}
-
-void applyCountryRows() {
-    auto text = storedOrShipped("country_regulation.txt", "Configs/country_regulation");
-    if (!text)
-        throw std::runtime_error("no country index, stored or shipped");
-    auto index = engine::json::parseUntrustedOrThrow(*text);
+std::vector<CountryRow> readCountryIndex(const std::string& text) {
+    auto index = parse(text, "country index");
     if (!index.is_object() || !index.contains("countries") || !index["countries"].is_array())
         throw std::runtime_error("country index without \"countries\"");
+    std::vector<CountryRow> rows;
+    for (const auto& row : index["countries"])
+        rows.push_back(
+            {lower(textMember(row, "id")), textMember(row, "type"), consent::IndexNumber(row, "age")});
+    return rows;
+}
 
+void applyCountryRows(const std::vector<CountryRow>& rows) {
     GameConfigs::countryCode() = lower(CountryDetectorAndroid::GetCountryCode());
     GameConfigs::isInCountryIndex() = false;
-    for (const auto& row : index["countries"]) {
-        std::string id = lower(member(row, "id"));
-        std::string type = member(row, "type");
-        int age = consent::IndexNumber(row, "age");
-        if (id == "default") {
-            GameConfigs::idDefaultType() = type;
-            GameConfigs::idDefaultAge() = age;
+    for (const auto& row : rows) {
+        if (row.id == "default") {
+            GameConfigs::idDefaultType() = row.type;
+            GameConfigs::idDefaultAge() = row.age;
         }
-        if (id == GameConfigs::countryCode()) {
-            GameConfigs::USER_AGE_GATE() = age;
-            GameConfigs::eCountryType() = classOf(type, GameConfigs::eCountryType());
+        if (row.id == GameConfigs::countryCode()) {
+            GameConfigs::USER_AGE_GATE() = row.age;
+            GameConfigs::eCountryType() = classOf(row.type, GameConfigs::eCountryType());
             GameConfigs::isInCountryIndex() = true;
         }
     }
@@ -105,8 +122,9 @@ void applyCountryRows() {
 
 void compareWithSavedCountry() {
     if (GameConfigs::eCountryType() != GameConfigs::SavedCountryType()) {
+        // A device that gives no country code tells nothing about a move: consent and age stand.
         std::string saved = GameConfigs::SavedCountryCode();
-        if (!saved.empty() && GameConfigs::countryCode() != saved) {
+        if (!GameConfigs::countryCode().empty() && !saved.empty() && GameConfigs::countryCode() != saved) {
             GameConfigs::SetLegalReferenceUpdated(true);
             GameConfigs::SetCountryRefenrenceUpdated(true);
             GameConfigs::SetConsentAccepted(false);
@@ -120,34 +138,20 @@ void compareWithSavedCountry() {
 
 }  // namespace
 
-int GameConfigs::LegalReferenceVersion() {
-    return world().prefs().getInt(KEY_LEGAL_REFERENCE_VERSION, 1);
-}
-void GameConfigs::SetLegalReferenceVersion(int version) {
-    world().prefs().setInt(KEY_LEGAL_REFERENCE_VERSION, version);
-}
-int GameConfigs::CountryReferenceVersion() {
-    return world().prefs().getInt(KEY_COUNTRY_REFERENCE_VERSION, 1);
-}
-void GameConfigs::SetCountryReferenceVersion(int version) {
-    world().prefs().setInt(KEY_COUNTRY_REFERENCE_VERSION, version);
-}
-GameConfigs::TYPE_COUNTRY_INDEX GameConfigs::SavedCountryType() {
-    return static_cast<Type>(world().prefs().getInt(KEY_SAVED_COUNTRY_TYPE, static_cast<int>(Type::rest)));
-}
-void GameConfigs::SetSavedCountryType(TYPE_COUNTRY_INDEX type) {
-    world().prefs().setInt(KEY_SAVED_COUNTRY_TYPE, static_cast<int>(type));
-}
-std::string GameConfigs::SavedCountryCode() {
-    return world().prefs().getString(KEY_SAVED_COUNTRY_CODE, "");
-}
-void GameConfigs::SetSavedCountryCode(const std::string& code) {
-    world().prefs().setString(KEY_SAVED_COUNTRY_CODE, code);
-}
-
 void GameConfigs::UpdateCountryIndex() {
-    applyLegalVersions();
-    applyCountryRows();
+    // Both documents read and checked first; nothing is set from a pair that does not read whole.
+    std::optional<LegalIndex> legal;
+    if (auto text = storedOrShipped("legal.txt", "Configs/legal"))
+        legal = readLegalIndex(*text);
+    auto countryText = storedOrShipped("country_regulation.txt", "Configs/country_regulation");
+    if (!countryText)
+        throw std::runtime_error("no country index, stored or shipped");
+    auto rows = readCountryIndex(*countryText);
+
+    LegalIndex versions = legal.value_or(LegalIndex{});
+    SetLegalReferenceVersion(versions.legalVersion);
+    SetCountryReferenceVersion(versions.countryVersion);
+    applyCountryRows(rows);
     compareWithSavedCountry();
     isUpdateCountryIndexCompleted() = true;
     consent::AgeGatePolicy::RESTRICTED_AGE() = USER_AGE_GATE();
@@ -156,6 +160,23 @@ void GameConfigs::UpdateCountryIndex() {
 }  // namespace app
 
 namespace consent {
+
+void ApplyDownloadedLegalIndex(const std::string& body) {
+    using app::GameConfigs;
+    auto legal = app::readLegalIndex(body);
+    if (legal.legalVersion != GameConfigs::LegalReferenceVersion()) {
+        GameConfigs::SetLegalReferenceVersion(legal.legalVersion);
+        GameConfigs::SetLegalReferenceUpdated(true);
+        GameConfigs::SetConsentAccepted(false);
+    }
+    if (legal.countryVersion != GameConfigs::CountryReferenceVersion()) {
+        GameConfigs::SetCountryReferenceVersion(legal.countryVersion);
+        GameConfigs::SetLegalReferenceUpdated(true);
+        GameConfigs::SetCountryRefenrenceUpdated(true);
+        GameConfigs::SetConsentAccepted(false);
+        GameConfigs::SetAgeChanged(false);
+    }
+}
 
 bool ApplyCountryIndexAtStart() {
     using app::GameConfigs;

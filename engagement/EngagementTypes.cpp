@@ -3,6 +3,8 @@
 #include "app/AppServices.h"
 #include "app/CoreBindings.h"
 #include "backend/IIndexLinks.h"
+#include "consent/ConsentCollectors.h"
+#include "consent/IWebPages.h"
 #include "engagement/DialogSubscribeNews.h"
 #include "engagement/PromptRules.h"
 #include "engagement/ads/AdsManager.h"
@@ -26,12 +28,19 @@ void RegisterEngagementTypes() {
 }
 
 void BindEngagementManagers(app::CoreBindings& bindings) {
-    bindings.bind<AdsManager>("AdsManager");
+    using consent::ConsentCollectors;
+    if (auto* ads = bindings.bind<AdsManager>("AdsManager"))
+        ConsentCollectors::Add(*ads, *ads);
     if (bindings.bind<AnalyticsManager>("AnalyticsManager"))
         bindings.bind<app::IConnectivityReport, AnalyticsManager>("AnalyticsManager");
-    if (bindings.bind<WebviewManager>("WebviewManager"))
+    if (bindings.bind<WebviewManager>("WebviewManager")) {
         bindings.bind<Brenwick::IIndexLinks, WebviewManager>("WebviewManager");
-    bindings.bind<PushNotificationManager>("PushNotificationManager");
+        bindings.bind<consent::IWebPages, WebviewManager>("WebviewManager");
+    }
+    if (auto* push = bindings.bind<PushNotificationManager>("PushNotificationManager"))
+        ConsentCollectors::Add(*push, *push);
+    if (auto* messaging = bindings.bind<FirebaseManager>("FirebaseManager"))
+        ConsentCollectors::Add(*messaging, *messaging);
     bindings.bind<app::IEngagementPrompts, PromptRules>("PromptRules");
 }
 

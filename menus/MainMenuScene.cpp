@@ -1,8 +1,10 @@
 #include "menus/MainMenuScene.h"
 
 #include "app/EventManager.h"
+#include "app/GameConfigs.h"
 #include "app/GameManager.h"
 #include "app/SceneOpener.h"
+#include "engagement/ads/AdsManager.h"
 #include "engine/core/Container.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
@@ -27,6 +29,10 @@ void MainMenuScene::start() {
         input->setEnabled(true);
         input->isEnableUpdate = true;
     }
+    // The ad start-up on the first launch or when it has not run yet; it waits for consent by itself.
+    if (auto* ads = world().container().tryResolve<engagement::AdsManager>())
+        if (app::GameConfigs::FirstLaunch() || !ads->IsAdsManagerInited())
+            ads->InitAndPreload();
     invoke([] { app::EventManager::TriggerEvent("StartJoinOnlineMultiplayer"); }, kJoinEventDelay);
 }
 

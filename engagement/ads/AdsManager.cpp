@@ -4,6 +4,7 @@
 #include "app/GameConfigs.h"
 #include "engagement/analytics/AnalyticsManager.h"
 #include "engine/core/Container.h"
+#include "engine/core/Routine.h"
 #include "toolkit/OstrineDebug.h"
 
 namespace engagement {
@@ -14,11 +15,33 @@ void AdsManager::inject(engine::Container& container) {
 }
 
 void AdsManager::InitAndPreload() {
+    if (inited_ || waiting_)
+        return;
+    if (app::GameConfigs::CanCollectData()) {
+        Start();
+        return;
+    }
+    // Nothing that needs consent runs before it.
+    waiting_ = true;
+    startRoutine("WaitForConsent", [](AdsManager* self) -> engine::Routine {
+        co_await engine::waitUntil([] { return app::GameConfigs::CanCollectData(); });
+        self->waiting_ = false;
+        self->Start();
+    }(this));
+}
+
+void AdsManager::setConsent(const std::string& consent) {
+    consents_.push_back(consent);
+    consentGiven_ = consent == "true";
+    app::OstrineDebug::Log("ADS", "consent " + consent);
+}
+
+void AdsManager::Start() {
     if (inited_)
         return;
     if (app::GameConfigs::isInCountryIndex()) {
         auto* accounts = accounts_.get();
-        consentGiven_ = !(accounts && accounts->IsUnderAge());
+        setConsent(accounts && accounts->IsUnderAge() ? "false" : "true");
         consentPassed_ = true;
     }
     networkGameId_ = app::GameConfigs::android_gameID();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "consent/ConsentCollectors.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -14,12 +16,23 @@ namespace engagement {
 class AnalyticsManager;
 
 // The ad start-up of the app core. The ad network is a platform of its own; until it is built, starting
-// it records what it was started with.
-class AdsManager : public engine::Behaviour {
+// it records what it was started with. It hears from the consent layer: consent that falls, or an age
+// that makes the user under age, sets the network's consent to "false" at once.
+class AdsManager : public engine::Behaviour, public consent::IConsentCollector {
   public:
-    // Once: in a country of the country index, first the consent (true unless the user is under age) goes
-    // to the ad network; then the network starts with the game's ad id and analytics hears of it.
+    // Once, and only with consent to collect data (asked before it, it waits for it): in a country of the
+    // country index, first the consent ("true" unless the user is under age) goes to the ad network; then
+    // the network starts with the game's ad id and analytics hears of it.
     void InitAndPreload();
+    // The consent text given to the ad network ("true" or "false").
+    void setConsent(const std::string& consent);
+    // Every consent text the network was given, in order.
+    const std::vector<std::string>& consentsGiven() const { return consents_; }
+    bool IsWaitingForConsent() const { return waiting_; }
+
+    // consent::IConsentCollector
+    void OnConsentFell() override { setConsent("false"); }
+    void OnUnderAgeEntered() override { setConsent("false"); }
     // The ad start-up has run and ads are allowed.
     bool IsAdsManagerInited() const { return inited_ && isAllowShowAds_; }
     bool IsAllowShowAds() const { return isAllowShowAds_; }
@@ -36,6 +49,10 @@ class AdsManager : public engine::Behaviour {
   private:
     engine::Ref<AnalyticsManager> analytics_;
     engine::Ref<account::AccountManager> accounts_;
+    void Start();
+
+    std::vector<std::string> consents_;
+    bool waiting_ = false;
     bool inited_ = false;
     bool isAllowShowAds_ = true;
     bool consentPassed_ = false;

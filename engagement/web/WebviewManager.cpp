@@ -24,6 +24,25 @@ std::string WebviewManager::LinkContact() const {
     return setting(kContactSetting);
 }
 
+void WebviewManager::Show(const std::string& url, const ShowOptions& options, std::function<void()> onClose) {
+    shownPages_.push_back({url, options});
+    onClose_ = std::move(onClose);
+    showing_ = true;
+    if (onEnableIconLoading)
+        onEnableIconLoading(true);
+}
+
+void WebviewManager::Hide() {
+    ++hideCount_;
+    if (!showing_)
+        return;
+    showing_ = false;
+    auto onClose = std::move(onClose_);
+    onClose_ = nullptr;
+    if (onClose)
+        onClose();
+}
+
 void WebviewManager::start() {
     startRoutine("LegalFeed", LegalFeed());
 }

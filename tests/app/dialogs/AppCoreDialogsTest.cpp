@@ -160,21 +160,6 @@ TEST_F(AppCoreDialogsTest, TheStackAndTheDialogsPlayTheirSoundsUnlessTold) {
     }
 }
 
-TEST_F(AppCoreDialogsTest, TheLocationNoticeHasNoHeaderAndIgnoresTheBackKey) {
-    scene->startRoutine(scene->ShowDialogLocationAccessDeclaration());
-    EXPECT_TRUE(scene->isCallingLocationDeclaration);
-    auto* notice = scene->dialogLocationDeclaration.get();
-    ASSERT_TRUE(notice);
-    EXPECT_FALSE(notice->header->activeSelf());
-    EXPECT_FALSE(notice->CanBeClosedByPhysicalBackBtn());
-    EXPECT_EQ(notice->txtPositiveButton->text(),
-              MyClasses::MyLocalizationManager::LoadKey("_DIALOG_BUTTON_OK"));
-    notice->OnButtonClicked();
-    EXPECT_TRUE(scene->DialogStack().empty());
-}
-
-// The game manager's factory opens the common dialogs with their control words; every callback comes after
-// the close, except the loading dialog's cancel, which comes before it.
 TEST_F(AppCoreDialogsTest, TheFactoryDialogsCallBackAroundTheirClose) {
     struct Case {
         std::string name;

@@ -191,19 +191,4 @@ TEST_F(BaseGameSceneTest, UiScreenSizeFollowsTheScaler) {
     EXPECT_EQ(scene->GetUIScreenSize(), (engine::Vector2{568, 320}));
 }
 
-TEST_F(BaseGameSceneTest, ALocationAnswerStoresWhetherToAskAgain) {
-    struct Case {
-        std::string answer;
-        int stored;  // -1: nothing stored
-    };
-    for (const Case& c : {Case{"PERMISSION_GRANTED", 0}, Case{"PERMISSION_DENIED", 1},
-                          Case{"PERMISSION_DENIED_NEVER_ASK_AGAIN", 0}, Case{"SOMETHING_ELSE", -1}}) {
-        SCOPED_TRACE(c.answer);
-        world().prefs().deleteKey(app::GameConfigs::KEY_SHOULD_ASK_FOR_LOCATION_PERMISSION);
-        scene->OnPermissionResponded(c.answer);
-        EXPECT_EQ(world().prefs().getInt(app::GameConfigs::KEY_SHOULD_ASK_FOR_LOCATION_PERMISSION, -1),
-                  c.stored);
-    }
-}
-
 }  // namespace

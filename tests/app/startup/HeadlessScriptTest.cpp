@@ -83,6 +83,47 @@ TEST_F(HeadlessScriptTest, OnlineWithNoServerConfiguredTheFourStepsPassAndTheAge
         << log();
 }
 
+// Through the age gate in a consent country: the keypad, the legal prompt, the main menu; then what the
+// run stored.
+std::string throughTheAgeGate(const std::string& digits) {
+    std::string gate = "Canvas/DialogAgeGate(Clone)/Panel/";
+    std::string script = "wait 11\nexpect scene AgeGate\nwait 1\n";
+    for (char d : digits)
+        script += "tap " + gate + "Btn" + d + "\n";
+    script += "expect text " + gate + "InputBox/Input \"" + digits + "\"\n";
+    script += "tap " + gate + "BtnOK\nwait 1\n";
+    script += "tap Canvas/DialogGDPRLegalPrompt(Clone)/Panel/BtnOK\n";
+    script += "wait 3\nexpect scene MainMenu\nwait 1\n";
+    return script;
+}
+
+TEST_F(HeadlessScriptTest, AnAdultGoesThroughTheAgeGateToTheMainMenu) {
+    fs::create_directories(dir_ / "data");
+    ASSERT_EQ(run(throughTheAgeGate("30"), "--set network=wifi --set device.country=DE"), 0) << log();
+    engine::Prefs prefs;
+    ASSERT_TRUE(prefs.open(dir_ / "data" / "prefs.db"));
+    EXPECT_EQ(prefs.getInt(app::GameConfigs::KEY_USER_AGE, -1), 30);
+    EXPECT_EQ(prefs.getInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 0), 1);
+    EXPECT_EQ(prefs.getInt(app::GameConfigs::KEY_AGE_CONFIRMED, 0), 1);
+    EXPECT_EQ(prefs.getString(app::GameConfigs::KEY_SAVED_COUNTRY_CODE, ""), "de");
+    EXPECT_EQ(prefs.getInt(app::GameConfigs::KEY_SAVED_COUNTRY_TYPE, -1), 0);
+    EXPECT_EQ(prefs.getInt("key_ads_available", -1), 1);
+    EXPECT_EQ(prefs.getInt("key_socialnetworks_available", -1), 1);
+    EXPECT_EQ(prefs.getInt(app::GameConfigs::KEY_ENABLE_NOTIFICATION, 1), 1);
+}
+
+TEST_F(HeadlessScriptTest, AChildGoesThroughTheAgeGateUnderAge) {
+    fs::create_directories(dir_ / "data");
+    ASSERT_EQ(run(throughTheAgeGate("10"), "--set network=wifi --set device.country=DE"), 0) << log();
+    engine::Prefs prefs;
+    ASSERT_TRUE(prefs.open(dir_ / "data" / "prefs.db"));
+    EXPECT_EQ(prefs.getInt(app::GameConfigs::KEY_USER_AGE, -1), 10);
+    EXPECT_EQ(prefs.getInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 0), 1);
+    EXPECT_EQ(prefs.getInt("key_ads_available", -1), 0);
+    EXPECT_EQ(prefs.getInt("key_socialnetworks_available", -1), 0);
+    EXPECT_EQ(prefs.getInt(app::GameConfigs::KEY_ENABLE_NOTIFICATION, 1), 0) << "notifications off";
+}
+
 TEST_F(HeadlessScriptTest, AWrongExpectationFails) {
     fs::create_directories(dir_ / "data");
     EXPECT_EQ(run("wait 5\nexpect scene MainMenu\n"), 1) << log();
