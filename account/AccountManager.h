@@ -6,6 +6,7 @@
 #include "app/RunInstance.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "input/ControllerConfigHolder.h"
 
 namespace play {
 class GameSave;
@@ -16,7 +17,9 @@ namespace account {
 // The account manager of the app core: the user's stored age and the under-age test, the newsletter
 // answers, and the owner of the one GameSave. Sign-in, cloud save and the forced-update check come with
 // the backend's own work.
-class AccountManager : public engine::Behaviour, public app::IAccountState {
+class AccountManager : public engine::Behaviour,
+                       public app::IAccountState,
+                       public input::IControllerConfigOwner {
   public:
     AccountManager();
     ~AccountManager() override;
@@ -25,6 +28,9 @@ class AccountManager : public engine::Behaviour, public app::IAccountState {
 
     // Made on first use; never replaced.
     play::GameSave& GameSaveManager();
+    // The one controller configuration (current name "non-device", no records at first); made on first
+    // use, never replaced.
+    input::ControllerConfig& ControllerConfigManager() override;
 
     // "KEY_USER_AGE", default -1 (no age entered).
     int UserAge() const;
@@ -39,6 +45,7 @@ class AccountManager : public engine::Behaviour, public app::IAccountState {
 
   private:
     std::unique_ptr<play::GameSave> gameSave_;
+    std::unique_ptr<input::ControllerConfig> controllerConfig_;
 };
 
 }  // namespace account

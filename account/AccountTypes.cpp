@@ -8,6 +8,7 @@
 #include "app/AppServices.h"
 #include "app/CoreBindings.h"
 #include "engine/ui/ComponentTypes.h"
+#include "input/ControllerConfigHolder.h"
 
 namespace account {
 
@@ -21,8 +22,10 @@ void RegisterAccountTypes() {
 }
 
 void BindAccountManagers(app::CoreBindings& bindings) {
-    if (bindings.bind<AccountManager>("AccountManager"))
+    if (bindings.bind<AccountManager>("AccountManager")) {
         bindings.bind<app::IAccountState, AccountManager>("AccountManager");
+        bindings.bind<input::IControllerConfigOwner, AccountManager>("AccountManager");
+    }
     bindings.bind<SaveManager>("SaveManager");
     bindings.bind<CloudSaveManager>("CloudSaveManager");
     bindings.bind<FacebookManager>("FacebookManager");

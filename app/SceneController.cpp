@@ -5,6 +5,7 @@
 #include "app/Transition.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "app/EventSystemV2.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/StandaloneInputModule.h"
 #include "toolkit/OstrineDebug.h"
@@ -109,7 +110,7 @@ engine::StandaloneInputModule& SceneController::FindInputModule() {
     auto* module = world().findObjectOfType<engine::StandaloneInputModule>();
     if (!eventSystem) {
         auto& object = engine::SceneObject::create("EventSystem");
-        eventSystem = &object.addComponent<engine::EventSystem>();
+        eventSystem = &object.addComponent<EventSystemV2>();
     }
     if (!module)
         module = &eventSystem->object().addComponent<engine::StandaloneInputModule>();

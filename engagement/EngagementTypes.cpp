@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/CoreBindings.h"
 #include "backend/IIndexLinks.h"
+#include "input/IPlayerActionReport.h"
 #include "engagement/DialogSubscribeNews.h"
 #include "engagement/PromptRules.h"
 #include "engagement/ads/AdsManager.h"
@@ -27,8 +28,10 @@ void RegisterEngagementTypes() {
 
 void BindEngagementManagers(app::CoreBindings& bindings) {
     bindings.bind<AdsManager>("AdsManager");
-    if (bindings.bind<AnalyticsManager>("AnalyticsManager"))
+    if (bindings.bind<AnalyticsManager>("AnalyticsManager")) {
         bindings.bind<app::IConnectivityReport, AnalyticsManager>("AnalyticsManager");
+        bindings.bind<input::IPlayerActionReport, AnalyticsManager>("AnalyticsManager");
+    }
     if (bindings.bind<WebviewManager>("WebviewManager"))
         bindings.bind<Brenwick::IIndexLinks, WebviewManager>("WebviewManager");
     bindings.bind<PushNotificationManager>("PushNotificationManager");
