@@ -136,6 +136,13 @@ void DialogControllerButtonSelection::RegisterTemplateType() {
 
 // ---- DialogControllerMapping ----
 
+void DialogControllerMapping::awake() {
+    // The template's captions are localisation keys; the key places are drawn from the table.
+    for (auto* text : object().getComponentsInChildren<engine::Text>(true))
+        if (text->text().starts_with("_"))
+            ShowTextOfKey(text);
+}
+
 void DialogControllerMapping::onEnable() {
     BaseGameDialog::onEnable();
     ActiveButton(true);
@@ -160,11 +167,25 @@ void DialogControllerMapping::onEnable() {
 void DialogControllerMapping::onDisable() {
     ActiveController::isInMappingMode() = false;
     ActiveButton(false);
-    // Capture ends with the dialog: the next key belongs to the game again.
-    if (auto* controller = GameInputController::Instance())
-        if (controller->dialogControllerMapping.get() == this)
-            controller->isKeyBindingEnabled = false;
     BaseGameDialog::onDisable();
+}
+
+void DialogControllerMapping::OnClose(const std::string& data) {
+    endCapture();
+    BaseGameDialog::OnClose(data);
+}
+
+void DialogControllerMapping::onDestroy() {
+    endCapture();
+    BaseGameDialog::onDestroy();
+}
+
+void DialogControllerMapping::endCapture() {
+    // Capture ends with the dialog (hidden under its prompt it still waits for the key): the next key
+    // belongs to the game again.
+    if (auto* controller = GameInputController::Instance())
+        if (controller->dialogControllerMapping.get() == this || !controller->dialogControllerMapping)
+            controller->isKeyBindingEnabled = false;
 }
 
 std::pair<engine::Color, engine::Color> DialogControllerMapping::RowColours(const std::string& primary,

@@ -104,11 +104,16 @@ class DialogControllerMapping : public app::BaseGameDialog {
     static std::pair<engine::Color, engine::Color> RowColours(const std::string& primary,
                                                               const std::string& secondary);
 
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
+    // Taken off the stack: capture for this dialog ends.
+    void OnClose(const std::string& data) override;
     static void RegisterTemplateType();
 
   private:
+    void endCapture();
     void endBinding();
 };
 
