@@ -122,6 +122,11 @@ bool ControlNavigationHandler::UpdateControlNavigate(engine::SceneObject* a_stat
 void ControlNavigationHandler::update() {
     auto* events = app::EventSystemV2::ESV2();
     if (events && controllerActive(world())) {
+        // A controller taking over with nothing selected starts from the front screen's default button.
+        if (!events->currentSelectedGameObject())
+            if (engine::SceneObject* first = events->firstSelectedGameObject();
+                first && first->activeInHierarchy())
+                events->setSelectedGameObject(first);
         engine::SceneObject* selected = events->currentSelectedGameObject();
         if (selected && selected != currentButton_.get()) {
             if (audioController && gameManager && gameManager->SOUND_ENABLE())
@@ -143,6 +148,7 @@ engine::SceneObject& ControlNavigationHandler::frame() {
         made = &engine::SceneObject::create("HighLight");
         made->setParent(&object());
     }
+    made->setName("HighLight");
     engine::RectTransform::of(*made);
     highLightObject_ = made;
     return *made;
