@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "input/ControllerConfig.h"
+#include "input/GameInputController.h"
+#include "platform/controls/Controls.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -122,6 +125,36 @@ TEST_F(GameControllersTest, AJoystickWithoutAMappingIsADeviceWithoutTheStandardL
     pump();
     t.frame();
     EXPECT_TRUE(input.controllers().empty());
+}
+
+TEST_F(GameControllersTest, AVirtualPadPressesConsoleButtonsByItsNameAndAJoystickIsUnknownDevice) {
+    auto& controller = SceneObject::create("GameCore(Clone)").addComponent<input::GameInputController>();
+    ASSERT_GE(attachPad("Test Pad"), 0) << SDL_GetError();
+    pump();
+    t.frame();
+    SDL_JoystickSetVirtualButton(joystickOf(input.controllers()[0].id()), SDL_CONTROLLER_BUTTON_A, 1);
+    pump();
+    t.frame();
+    EXPECT_EQ(controls::Controls::of(t.world()).ActiveDeviceName(), "Test Pad");
+    EXPECT_EQ(input::ControllerConfig::Instance()->currentControllerName(), "Test Pad");
+    EXPECT_EQ(input::GameInputController::PlayerKeys[0][input::GameInputController::BTN_A], 1);
+    EXPECT_EQ(input::GameInputController::currentInputMode(),
+              input::GameInputController::InputMode::HANDHELD);
+
+    SDL_JoystickDetachVirtual(deviceIndex_);
+    ASSERT_GE(attachPad("Arcade Stick 3000", SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4), 0) << SDL_GetError();
+    pump();
+    t.frame();
+    t.frame();
+    EXPECT_EQ(controls::Controls::of(t.world()).ActiveDeviceName(), "Unknown Device");
+    EXPECT_EQ(input::ControllerConfig::Instance()->currentControllerName(), "Unknown Device");
+    // Generic button 0 is its A.
+    SDL_JoystickSetVirtualButton(joystickOf(input.controllers()[0].id()), 0, 1);
+    SDL_JoystickUpdate();
+    pump();
+    t.frame();
+    EXPECT_EQ(input::GameInputController::PlayerKeys[0][input::GameInputController::BTN_A], 1);
+    controller.object().setActive(false);
 }
 
 }  // namespace
