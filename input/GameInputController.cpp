@@ -6,6 +6,7 @@
 
 #include "app/AppServices.h"
 #include "app/GameConfigs.h"
+#include "app/GameManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "input/ActiveController.h"
@@ -94,6 +95,10 @@ int& GameInputController::CONTROLLER_R2_ACTION() {
 
 GameInputController::GameInputController() = default;
 GameInputController::~GameInputController() = default;
+
+void GameInputController::inject(engine::Container& container) {
+    gameManager = container.tryResolve<app::GameManager>();
+}
 
 void GameInputController::awake() {
     app::RunInstance<GameInputController>::set(this);

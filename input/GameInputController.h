@@ -109,6 +109,7 @@ class GameInputController : public engine::Behaviour {
     const Keys& PreKeys() const { return pre_keys; }
     float MenuPressTime(int player) const { return mMenuPressTimes[static_cast<size_t>(player)]; }
 
+    void inject(engine::Container& container) override;
     void awake() override;
     void onEnable() override;
     void onDisable() override;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "account/AccountManager.h"
 #include "app/AudioController.h"
 #include "app/Dialog2Buttons.h"
 #include "app/EventSystemV2.h"
@@ -13,7 +14,9 @@
 #include "engine/core/Files.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/InputSystem.h"
+#include "input/ActiveController.h"
 #include "input/ControlNavigationHandler.h"
+#include "input/ControllerConfig.h"
 #include "input/GameInputController.h"
 #include "tests/app/startup/AppFixture.h"
 
@@ -77,6 +80,22 @@ TEST_F(ControllerMenusTest, MainMenuFramesItsDefaultButtonAndAYesNoDialogFollows
     EXPECT_EQ(framed()->getComponentInParent<app::Dialog2Buttons>(), dialog);
     EXPECT_EQ(selectSounds(), 1);
     EXPECT_EQ(input::ControlNavigationHandler::Instance()->highLightObject()->parent(), framed());
+}
+
+TEST_F(ControllerMenusTest, TheAccountManagerOwnsTheOneControllerConfiguration) {
+    storeConsent();
+    boot();
+    t.frames(3);
+    auto* account = account::AccountManager::Instance();
+    ASSERT_NE(account, nullptr);
+    input::ControllerConfig* config = input::ControllerConfig::Instance();
+    EXPECT_EQ(config, &account->ControllerConfigManager());
+    EXPECT_EQ(config->currentControllerName(), "non-device");
+    EXPECT_TRUE(config->controllers().empty());
+    auto* controller = input::GameInputController::Instance();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GameManager(), world().container().tryResolve<app::GameManager>());
+    EXPECT_FALSE(input::ActiveController::mappingData().empty()) << "read when the core stood";
 }
 
 TEST(ControllerMenusScript, PadStartsTheGameFromTheFramedStartButton) {
