@@ -2,10 +2,10 @@
 
 #include "app/AudioController.h"
 #include "app/BaseGameScene.h"
+#include "app/EventSystemV2.h"
 #include "app/Transition.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "app/EventSystemV2.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/StandaloneInputModule.h"
 #include "toolkit/OstrineDebug.h"

@@ -3,7 +3,6 @@
 #include "app/AppServices.h"
 #include "app/CoreBindings.h"
 #include "backend/IIndexLinks.h"
-#include "input/IPlayerActionReport.h"
 #include "engagement/DialogSubscribeNews.h"
 #include "engagement/PromptRules.h"
 #include "engagement/ads/AdsManager.h"
@@ -12,6 +11,7 @@
 #include "engagement/notifications/PushNotificationManager.h"
 #include "engagement/web/WebviewManager.h"
 #include "engine/ui/ComponentTypes.h"
+#include "input/IPlayerActionReport.h"
 
 namespace engagement {
 

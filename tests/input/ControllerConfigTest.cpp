@@ -27,7 +27,8 @@ constexpr const char* kTable = R"({
 class ControllerConfigTest : public testing::Test {
   public:
     void useTable(const std::string& text) {
-        engine::files::writeAtomic(app::GameConfigs::SETTING_PATH() + "/updated_controller_mapping.txt", text);
+        engine::files::writeAtomic(app::GameConfigs::SETTING_PATH() + "/updated_controller_mapping.txt",
+                                   text);
     }
     static std::vector<int> keysOf(const ControllerConfig::GameController& c) {
         return {c.A, c.B, c.X, c.Y, c.L1, c.L2, c.R1, c.R2};
@@ -83,8 +84,9 @@ TEST_F(ControllerConfigTest, UnreadableTableGivesTheFallbackAndStaysOnDisk) {
         useTable(text);
         fresh.SetController("Pad One");
         EXPECT_EQ(fresh.CurrentController()->A, 19);
-        EXPECT_EQ(engine::files::readText(app::GameConfigs::SETTING_PATH() + "/updated_controller_mapping.txt"),
-                  std::string(text));
+        EXPECT_EQ(
+            engine::files::readText(app::GameConfigs::SETTING_PATH() + "/updated_controller_mapping.txt"),
+            std::string(text));
     }
 }
 
@@ -119,8 +121,10 @@ TEST_F(ControllerConfigTest, StoredFormRoundTripsInMemberOrder) {
     config.SetController("Unknown Device");
     config.CurrentController();
     std::string text = config.SaveJSON().dump();
-    EXPECT_EQ(text.find(R"({"CurrentControllerName":"Unknown Device","ListController":[{"Name":"non-device","A":19,)"),
-              0u);
+    EXPECT_EQ(
+        text.find(
+            R"({"CurrentControllerName":"Unknown Device","ListController":[{"Name":"non-device","A":19,)"),
+        0u);
     EXPECT_NE(text.find(R"("R2":16,"InvertY":true})"), std::string::npos);
 
     // non-device goes when real records come with it.
