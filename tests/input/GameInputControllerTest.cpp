@@ -111,7 +111,7 @@ TEST(GameInputDirections, OlderSystemOfTheOtherPlatformReadsItsOwnAxisTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.axis);
         InputRig r;
-        r.controls().operatingSystem = "iPhone OS 10.3.1";
+        r.controls().operatingSystem = "ios 10.3";
         r.in().connectController(3, "Some Joystick", 8, 8, false);
         r.t.frame();
         r.in().setControllerAxis(3, c.axis, c.value);
