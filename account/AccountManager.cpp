@@ -21,6 +21,12 @@ void AccountManager::onDestroy() {
     app::RunInstance<AccountManager>::clear(this);
 }
 
+input::ControllerConfig& AccountManager::ControllerConfigManager() {
+    if (!controllerConfig_)
+        controllerConfig_ = std::make_unique<input::ControllerConfig>();
+    return *controllerConfig_;
+}
+
 play::GameSave& AccountManager::GameSaveManager() {
     if (!gameSave_)
         gameSave_ = std::make_unique<play::GameSave>();

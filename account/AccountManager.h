@@ -8,6 +8,7 @@
 #include "consent/UserAge.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "input/ControllerConfigHolder.h"
 
 namespace play {
 class GameSave;
@@ -18,7 +19,10 @@ namespace account {
 // The account manager of the app core: the user's stored age and the under-age test, the newsletter
 // answers, and the owner of the one GameSave. Sign-in, cloud save and the forced-update check come with
 // the backend's own work.
-class AccountManager : public engine::Behaviour, public app::IAccountState, public consent::IUserAge {
+class AccountManager : public engine::Behaviour,
+                       public app::IAccountState,
+                       public consent::IUserAge,
+                       public input::IControllerConfigOwner {
   public:
     AccountManager();
     ~AccountManager() override;
@@ -27,6 +31,9 @@ class AccountManager : public engine::Behaviour, public app::IAccountState, publ
 
     // Made on first use; never replaced.
     play::GameSave& GameSaveManager();
+    // The one controller configuration (current name "non-device", no records at first); made on first
+    // use, never replaced.
+    input::ControllerConfig& ControllerConfigManager() override;
 
     // "KEY_USER_AGE", default -1 (no age entered). Every age set is also recorded.
     int UserAge() const override;
@@ -49,6 +56,7 @@ class AccountManager : public engine::Behaviour, public app::IAccountState, publ
   private:
     std::unique_ptr<play::GameSave> gameSave_;
     std::vector<int> agesSet_;
+    std::unique_ptr<input::ControllerConfig> controllerConfig_;
 };
 
 }  // namespace account

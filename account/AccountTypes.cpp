@@ -10,6 +10,7 @@
 #include "app/CoreBindings.h"
 #include "consent/UserAge.h"
 #include "engine/ui/ComponentTypes.h"
+#include "input/ControllerConfigHolder.h"
 
 namespace account {
 
@@ -27,6 +28,7 @@ void BindAccountManagers(app::CoreBindings& bindings) {
     if (bindings.bind<AccountManager>("AccountManager")) {
         bindings.bind<app::IAccountState, AccountManager>("AccountManager");
         bindings.bind<consent::IUserAge, AccountManager>("AccountManager");
+        bindings.bind<input::IControllerConfigOwner, AccountManager>("AccountManager");
     }
     bindings.bind<SaveManager>("SaveManager");
     bindings.bind<CloudSaveManager>("CloudSaveManager");

@@ -63,6 +63,9 @@ class IPlayGameScene {
     virtual ~IPlayGameScene() = default;
     // The next resume shows no ad (the player comes back from the store page).
     virtual void SkipShowingAdOnResume() = 0;
+    // The pause (settings) button: opens the pause menu when the game allows it. A long START on a
+    // controller presses it too.
+    virtual void OnSettingButtonClicked() {}
 };
 
 // The splash scene, as far as the frame's flows go on with it.

@@ -6,6 +6,7 @@
 #include "app/DelegateHandler.h"
 #include "app/DialogOpener.h"
 #include "app/EventManager.h"
+#include "app/EventSystemV2.h"
 #include "app/GameLogo_AutoSetNativeSize.h"
 #include "app/GameManager.h"
 #include "app/ISceneController.h"
@@ -30,6 +31,7 @@ void RegisterFrameTypes() {
         .field("audioController", &SceneController::audioController);
     ComponentTypes::define<AudioController>("AudioController").field("fadeTime", &AudioController::fadeTime);
     ComponentTypes::define<EventManager>("EventManager");
+    ComponentTypes::define<EventSystemV2>("EventSystemV2").inherits<engine::EventSystem>();
     ComponentTypes::define<DelegateHandler>("DelegateHandler");
     ComponentTypes::define<WidthCheat>("WidthCheat");
     RegisterDialogTemplateTypes();

@@ -2,6 +2,7 @@
 
 #include "app/AudioController.h"
 #include "app/BaseGameScene.h"
+#include "app/EventSystemV2.h"
 #include "app/Transition.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
@@ -108,7 +109,7 @@ engine::StandaloneInputModule& SceneController::FindInputModule() {
     auto* module = world().findObjectOfType<engine::StandaloneInputModule>();
     if (!eventSystem) {
         auto& object = engine::SceneObject::create("EventSystem");
-        eventSystem = &object.addComponent<engine::EventSystem>();
+        eventSystem = &object.addComponent<EventSystemV2>();
     }
     if (!module)
         module = &eventSystem->object().addComponent<engine::StandaloneInputModule>();

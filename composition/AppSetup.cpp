@@ -6,6 +6,7 @@
 #include "composition/OstrineInstaller.h"
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
+#include "input/ControlNavigationHandler.h"
 #include "toolkit/OstrineDebug.h"
 
 namespace app {
@@ -51,6 +52,9 @@ void buildScene(engine::World& world, const SceneLayout& layout) {
         auto& bus = engine::SceneObject::create("EventManager");
         bus.addComponent<EventManager>();
     }
+    // The controller navigation of the menus lives from the first scene with an event system on.
+    if (!input::ControlNavigationHandler::Instance() && layout.roots.size() > 1)
+        engine::Templates::of(world).instantiate(input::ControlNavigationHandler::kTemplate);
 }
 
 }  // namespace

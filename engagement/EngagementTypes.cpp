@@ -13,6 +13,7 @@
 #include "engagement/notifications/PushNotificationManager.h"
 #include "engagement/web/WebviewManager.h"
 #include "engine/ui/ComponentTypes.h"
+#include "input/IPlayerActionReport.h"
 
 namespace engagement {
 
@@ -31,8 +32,10 @@ void BindEngagementManagers(app::CoreBindings& bindings) {
     using consent::ConsentCollectors;
     if (auto* ads = bindings.bind<AdsManager>("AdsManager"))
         ConsentCollectors::Add(*ads, *ads);
-    if (bindings.bind<AnalyticsManager>("AnalyticsManager"))
+    if (bindings.bind<AnalyticsManager>("AnalyticsManager")) {
         bindings.bind<app::IConnectivityReport, AnalyticsManager>("AnalyticsManager");
+        bindings.bind<input::IPlayerActionReport, AnalyticsManager>("AnalyticsManager");
+    }
     if (bindings.bind<WebviewManager>("WebviewManager")) {
         bindings.bind<Brenwick::IIndexLinks, WebviewManager>("WebviewManager");
         bindings.bind<consent::IWebPages, WebviewManager>("WebviewManager");

@@ -2,7 +2,9 @@
 
 #include "app/CoreBindings.h"
 #include "engine/ui/ComponentTypes.h"
+#include "input/ActiveController.h"
 #include "input/ControlNavigationHandler.h"
+#include "input/DialogControllerMapping.h"
 #include "input/GameInputController.h"
 
 namespace input {
@@ -11,11 +13,17 @@ void RegisterInputTypes() {
     engine::ComponentTypes::define<GameInputController>("GameInputController")
         .field("isEnableUpdate", &GameInputController::isEnableUpdate);
     ControlNavigationHandler::RegisterTemplateType();
+    ButtonMappingCell::RegisterTemplateType();
+    DialogButtonRecognition::RegisterTemplateType();
+    DialogControllerButtonSelection::RegisterTemplateType();
+    DialogControllerMapping::RegisterTemplateType();
 }
 
 void BindInputManagers(app::CoreBindings& bindings) {
     if (auto* controller = bindings.bind<GameInputController>("GameInputController"))
         controller->setEnabled(false);
+    // The player's remapping (or the defaults) is read as soon as the app core stands.
+    ActiveController::LoadMappingData(false);
 }
 
 }  // namespace input

@@ -38,13 +38,15 @@ enum class FramePhase { Input, AfterUpdate, Render };
 // services and the app's per-frame parts take their places from this one list, so that their order in the
 // frame does not hang on which was used first:
 //   Input:        the input state of the frame (key, touch and controller events fed since the last one),
-//                 then the answers of the HTTP clients attached to the world;
+//                 then the game-controller and touch-control devices read from it, then the answers of
+//                 the HTTP clients attached to the world;
 //   AfterUpdate:  tweens step, then 2D contacts are found and told (so they see this frame's moves);
 //   Render:       the play scene uploads the emulator's picture to its texture, then its filters run;
 //                 haptics play what the frame asked for; the relay's received messages are drained;
 //                 the sound is mixed; last, the screen picture is drawn (it shows all of the above).
 namespace FramePriority {
 inline constexpr int kInputState = 100;
+inline constexpr int kControls = 150;
 inline constexpr int kHttpReplies = 200;
 inline constexpr int kTweens = 100;
 inline constexpr int kContacts2D = 200;

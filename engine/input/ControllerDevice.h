@@ -7,15 +7,22 @@
 
 namespace engine {
 
-// A raw game controller as the current frame sees it: numbered buttons and axes, no profile.
-// The game-controller library turns these into named controls.
+// A raw game controller as the current frame sees it: numbered buttons and axes. A controller in the
+// standard gamepad layout (see StandaloneInputModule) says so; any other (a joystick whose layout is not
+// known) has buttons and axes in its own order. The game-controller library turns these into named
+// controls.
 class ControllerDevice {
   public:
-    ControllerDevice(int id, std::string name, int buttonCount, int axisCount)
-        : id_(id), name_(std::move(name)), buttons_(buttonCount), axes_(axisCount, 0.0f) {}
+    ControllerDevice(int id, std::string name, int buttonCount, int axisCount, bool standardLayout = true)
+        : id_(id),
+          name_(std::move(name)),
+          standardLayout_(standardLayout),
+          buttons_(buttonCount),
+          axes_(axisCount, 0.0f) {}
 
     int id() const { return id_; }
     const std::string& name() const { return name_; }
+    bool hasStandardLayout() const { return standardLayout_; }
     int buttonCount() const { return static_cast<int>(buttons_.size()); }
     int axisCount() const { return static_cast<int>(axes_.size()); }
 
@@ -33,6 +40,7 @@ class ControllerDevice {
 
     int id_;
     std::string name_;
+    bool standardLayout_ = true;
     std::vector<ButtonState> buttons_;
     std::vector<float> axes_;
 };

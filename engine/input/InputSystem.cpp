@@ -55,11 +55,13 @@ void InputSystem::releaseMouseButton(int button) {
         post({.kind = Kind::MouseUp, .a = button});
 }
 
-void InputSystem::connectController(int deviceId, std::string name, int buttonCount, int axisCount) {
+void InputSystem::connectController(int deviceId, std::string name, int buttonCount, int axisCount,
+                                    bool standardLayout) {
     post({.kind = Kind::Connect,
           .a = deviceId,
           .b = std::max(0, buttonCount),
           .axisCount = std::max(0, axisCount),
+          .standardLayout = standardLayout,
           .name = std::move(name)});
 }
 
@@ -273,7 +275,7 @@ bool InputSystem::applyController(const Event& event) {
                 Log::warning("[Input] controller " + std::to_string(event.a) + " is already connected");
                 return true;
             }
-            controllers_.emplace_back(event.a, event.name, event.b, event.axisCount);
+            controllers_.emplace_back(event.a, event.name, event.b, event.axisCount, event.standardLayout);
             controllersChanged_.push_back(event.a);
             controllerConnected.invoke(controllers_.back());
             return true;

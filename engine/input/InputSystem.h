@@ -44,7 +44,9 @@ class InputSystem : public WorldService {
     void moveMouse(Vector2 position);
     void pressMouseButton(int button);
     void releaseMouseButton(int button);
-    void connectController(int deviceId, std::string name, int buttonCount, int axisCount);
+    // standardLayout false: a joystick whose buttons and axes are in its own order.
+    void connectController(int deviceId, std::string name, int buttonCount, int axisCount,
+                           bool standardLayout = true);
     void disconnectController(int deviceId);
     void setControllerButton(int deviceId, int button, bool pressed);
     void setControllerAxis(int deviceId, int axis, float value);
@@ -103,6 +105,7 @@ class InputSystem : public WorldService {
         Vector2 position;
         float value = 0;
         int axisCount = 0;
+        bool standardLayout = true;
         std::string name;
     };
     struct Item {  // what an event changes; one change per item and frame

@@ -293,6 +293,8 @@ Vector2 StandaloneInputModule::rawMove(InputSystem& input, bool& pressedThisFram
     key(KeyCode::DownArrow, {0, -1});
     bool stickOut = false;
     for (const ControllerDevice& pad : input.controllers()) {
+        if (!pad.hasStandardLayout())
+            continue;  // its buttons and axes mean something of its own
         auto button = [&](int index, Vector2 dir) {
             if (pad.isButtonHeld(index))
                 v = v + dir;
@@ -352,6 +354,8 @@ bool StandaloneInputModule::sendSubmitCancel(InputSystem& input) {
                      input.wasKeyPressed(KeyCode::Space);
     bool cancelNow = input.wasKeyPressed(KeyCode::Escape);
     for (const ControllerDevice& pad : input.controllers()) {
+        if (!pad.hasStandardLayout())
+            continue;
         submitNow = submitNow || pad.wasButtonPressed(submitButton);
         cancelNow = cancelNow || pad.wasButtonPressed(cancelButton);
     }

@@ -14,8 +14,9 @@ class InputSystem;
 // is over; the arrow keys and the controllers' sticks and d-pads move the selection; Return, Enter,
 // Space or a controller's A button submit; Escape or B cancel.
 //
-// Controllers are read in the standard gamepad layout: buttons 0 A, 1 B, ..., 12-15 d-pad up, down,
-// left, right; axis 0 left stick x (right positive), axis 1 left stick y (down positive).
+// Controllers are read in the standard gamepad layout (those without it are left alone): buttons 0 A,
+// 1 B, ..., 12-15 d-pad up, down, left, right; axis 0 left stick x (right positive), axis 1 left stick y
+// (down positive).
 class StandaloneInputModule : public BaseInputModule {
   public:
     float inputActionsPerSecond = 10;  // held-direction repeat rate

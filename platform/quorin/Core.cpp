@@ -26,6 +26,9 @@ Core::Core(TimeSource& time)
 void Core::init() {
     std::lock_guard lock(mutex_);
     machine_.unload();
+    keys_ = {};
+    latched_ = {};
+    setSinceFrame_ = {};
     machine_.setKeys(0, {});
     machine_.setKeys(1, {});
     machine_.setSixButton(false);
@@ -162,6 +165,11 @@ void Core::step(bool honourPause) {
         if (!machine_.loaded() || (honourPause && paused_))
             return;
         machine_.runFrame();
+        // The frame has seen every press; from now on the keys are what they are.
+        latched_ = keys_;
+        setSinceFrame_ = {};
+        machine_.setKeys(0, keys_[0]);
+        machine_.setKeys(1, keys_[1]);
         if (rewind_.enabled() && !paused_)
             rewind_.record(machine_.state());
         renderLocked();
@@ -247,9 +255,16 @@ void Core::setKeys(const uint8_t* player1, const uint8_t* player2) {
     for (int i = 0; i < 2; ++i) {
         if (!players[i])
             continue;
-        KeyArray keys;
+        KeyArray& keys = keys_[static_cast<size_t>(i)];
         std::memcpy(keys.data(), players[i], keys.size());
-        machine_.setKeys(i, keys);
+        // A press shorter than a frame still reaches the next frame: every key set since the last frame
+        // is held for it.
+        KeyArray& latched = latched_[static_cast<size_t>(i)];
+        bool& fresh = setSinceFrame_[static_cast<size_t>(i)];
+        for (size_t k = 0; k < keys.size(); ++k)
+            latched[k] = fresh ? static_cast<uint8_t>(latched[k] | keys[k]) : keys[k];
+        fresh = true;
+        machine_.setKeys(i, latched);
     }
 }
 

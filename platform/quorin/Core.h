@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -90,6 +91,9 @@ class Core {
     TimeSource& time_;
     mutable std::mutex mutex_;
     Machine machine_;
+    std::array<KeyArray, 2> keys_{};     // as last set
+    std::array<KeyArray, 2> latched_{};  // every key set since the last frame
+    std::array<bool, 2> setSinceFrame_{};
     RewindHistory rewind_;
     std::vector<uint8_t> frame_;
     std::string batteryPath_;

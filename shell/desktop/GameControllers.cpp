@@ -9,6 +9,8 @@ namespace shell::desktop {
 GameControllers::~GameControllers() {
     for (const auto& [id, controller] : open_)
         SDL_GameControllerClose(controller);
+    for (const auto& [id, joystick] : joysticks_)
+        SDL_JoystickClose(joystick);
 }
 
 bool GameControllers::handle(const SDL_Event& event) {
@@ -31,8 +33,58 @@ bool GameControllers::handle(const SDL_Event& event) {
                 axis(event.caxis.which, event.caxis.axis, event.caxis.value);
             return true;
         default:
+            return joystickEvent(event);
+    }
+}
+
+bool GameControllers::joystickEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_JOYDEVICEADDED:
+            joystickAdded(event.jdevice.which);  // a device index here, an instance id below
+            return true;
+        case SDL_JOYDEVICEREMOVED:
+            if (auto found = joysticks_.find(event.jdevice.which); found != joysticks_.end()) {
+                SDL_JoystickClose(found->second);
+                joysticks_.erase(found);
+                input_.disconnectController(event.jdevice.which);
+            }
+            return true;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            if (joysticks_.count(event.jbutton.which))
+                input_.setControllerButton(event.jbutton.which, event.jbutton.button,
+                                           event.type == SDL_JOYBUTTONDOWN);
+            return true;
+        case SDL_JOYAXISMOTION:
+            if (joysticks_.count(event.jaxis.which))
+                input_.setControllerAxis(event.jaxis.which, event.jaxis.axis,
+                                         std::max(-1.0f, static_cast<float>(event.jaxis.value) / 32767.0f));
+            return true;
+        case SDL_JOYHATMOTION:
+        case SDL_JOYBALLMOTION:
+            return true;
+        default:
             return false;
     }
+}
+
+void GameControllers::joystickAdded(int deviceIndex) {
+    if (SDL_IsGameController(deviceIndex))
+        return;  // the game-controller events bring it
+    SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
+    if (!joystick) {
+        engine::Log::warning(std::string("[Desktop] a joystick could not be opened: ") + SDL_GetError());
+        return;
+    }
+    SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+    if (joysticks_.count(id)) {
+        SDL_JoystickClose(joystick);
+        return;
+    }
+    joysticks_.emplace(id, joystick);
+    const char* name = SDL_JoystickName(joystick);
+    input_.connectController(id, name ? name : "Joystick", SDL_JoystickNumButtons(joystick),
+                             SDL_JoystickNumAxes(joystick), false);
 }
 
 int GameControllers::standardButton(int sdlButton) {

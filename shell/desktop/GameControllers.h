@@ -16,6 +16,8 @@ namespace shell::desktop {
 //   axes    0 left stick x, 1 left stick y, 2 right stick x, 3 right stick y (-1..1, x positive to the
 //           right and y positive downwards, as the pad reports them), 4 left trigger, 5 right trigger
 //           (0..1; past halfway they also hold L2 and R2).
+// A joystick that SDL does not know as a game controller becomes a device without the standard layout:
+// its own buttons and axes (-1..1) in its own order, under its SDL name.
 // Needs SDL's game-controller subsystem.
 class GameControllers {
   public:
@@ -37,11 +39,14 @@ class GameControllers {
 
   private:
     void added(int deviceIndex);
+    void joystickAdded(int deviceIndex);
+    bool joystickEvent(const SDL_Event& event);
     void removed(SDL_JoystickID id);
     void axis(SDL_JoystickID id, int sdlAxis, Sint16 raw);
 
     engine::InputSystem& input_;
     std::map<SDL_JoystickID, SDL_GameController*> open_;
+    std::map<SDL_JoystickID, SDL_Joystick*> joysticks_;  // the ones without a controller mapping
 };
 
 }  // namespace shell::desktop

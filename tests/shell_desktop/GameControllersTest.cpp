@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "input/ControllerConfig.h"
+#include "input/GameInputController.h"
+#include "platform/controls/Controls.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -26,12 +29,13 @@ class GameControllersTest : public ::testing::Test {
             SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
-    int attachPad(const char* name) {
+    int attachPad(const char* name, SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                  int axes = SDL_CONTROLLER_AXIS_MAX, int buttons = SDL_CONTROLLER_BUTTON_MAX) {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.type = static_cast<Uint16>(type);
+        desc.naxes = static_cast<Uint16>(axes);
+        desc.nbuttons = static_cast<Uint16>(buttons);
         desc.name = name;
         deviceIndex_ = SDL_JoystickAttachVirtualEx(&desc);
         return deviceIndex_;
@@ -90,6 +94,67 @@ TEST_F(GameControllersTest, APluggedPadIsAControllerDeviceWithItsNameButtonsAndA
     t.frame();
     EXPECT_TRUE(input.controllers().empty());
     EXPECT_EQ(controllers_->openCount(), 0u);
+}
+
+TEST_F(GameControllersTest, AJoystickWithoutAMappingIsADeviceWithoutTheStandardLayout) {
+    ASSERT_GE(attachPad("Arcade Stick 3000", SDL_JOYSTICK_TYPE_UNKNOWN, 2, 5), 0) << SDL_GetError();
+    pump();
+    t.frame();
+    ASSERT_EQ(input.controllers().size(), 1u);
+    const ControllerDevice& stick = input.controllers()[0];
+    EXPECT_EQ(stick.name(), "Arcade Stick 3000");
+    EXPECT_FALSE(stick.hasStandardLayout());
+    EXPECT_EQ(stick.buttonCount(), 5);
+    EXPECT_EQ(stick.axisCount(), 2);
+    EXPECT_EQ(controllers_->openCount(), 0u);
+
+    SDL_Joystick* joystick = joystickOf(stick.id());
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualButton(joystick, 3, 1);
+    SDL_JoystickSetVirtualAxis(joystick, 1, -32768);
+    SDL_JoystickUpdate();
+    pump();
+    t.frame();
+    const ControllerDevice* seen = input.controller(stick.id());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(seen->isButtonHeld(3));
+    EXPECT_FLOAT_EQ(seen->axis(1), -1.0f);
+
+    SDL_JoystickDetachVirtual(deviceIndex_);
+    deviceIndex_ = -1;
+    pump();
+    t.frame();
+    EXPECT_TRUE(input.controllers().empty());
+}
+
+TEST_F(GameControllersTest, AVirtualPadPressesConsoleButtonsByItsNameAndAJoystickIsUnknownDevice) {
+    auto& controller = SceneObject::create("GameCore(Clone)").addComponent<input::GameInputController>();
+    ASSERT_GE(attachPad("Test Pad"), 0) << SDL_GetError();
+    pump();
+    t.frame();
+    SDL_JoystickSetVirtualButton(joystickOf(input.controllers()[0].id()), SDL_CONTROLLER_BUTTON_A, 1);
+    pump();
+    t.frame();
+    EXPECT_EQ(controls::Controls::of(t.world()).ActiveDeviceName(), "Test Pad");
+    EXPECT_EQ(input::ControllerConfig::Instance()->currentControllerName(), "Test Pad");
+    EXPECT_EQ(input::GameInputController::PlayerKeys[0][input::GameInputController::BTN_A], 1);
+    EXPECT_EQ(input::GameInputController::currentInputMode(),
+              input::GameInputController::InputMode::HANDHELD);
+
+    SDL_JoystickDetachVirtual(deviceIndex_);
+    ASSERT_GE(attachPad("Arcade Stick 3000", SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4), 0) << SDL_GetError();
+    pump();
+    t.frame();
+    t.frame();
+    EXPECT_EQ(controls::Controls::of(t.world()).ActiveDeviceName(), "Unknown Device");
+    EXPECT_EQ(input::ControllerConfig::Instance()->currentControllerName(), "Unknown Device");
+    // Generic button 0 is its A.
+    SDL_JoystickSetVirtualButton(joystickOf(input.controllers()[0].id()), 0, 1);
+    SDL_JoystickUpdate();
+    pump();
+    t.frame();
+    EXPECT_EQ(input::GameInputController::PlayerKeys[0][input::GameInputController::BTN_A], 1);
+    controller.object().setActive(false);
 }
 
 }  // namespace

@@ -94,6 +94,26 @@ TEST_F(FrameTest, DirectionsMoveAndADashes) {
     EXPECT_GT(dashed, walked);
 }
 
+TEST_F(FrameTest, APressShorterThanAFrameIsHeldForTheNextFrameOnly) {
+    auto start = state();
+    int x0 = GetValueAtQuorin(kPlayer1X, 1, 0);
+    step(held({quorin::kButtonRight}), 1);
+    int oneFrame = GetValueAtQuorin(kPlayer1X, 1, 0) - x0;
+    step(Keys{}, 3);
+    int afterRelease = GetValueAtQuorin(kPlayer1X, 1, 0) - x0;
+
+    SetStateQuorin(start.data());
+    Keys right = held({quorin::kButtonRight});
+    UpdateInputP1Quorin(right.data());
+    UpdateInputP1Quorin(Keys{}.data());  // released before the frame ran
+    UpdateInMicroQuorin(0);
+    EXPECT_GT(oneFrame, 0);
+    EXPECT_EQ(GetValueAtQuorin(kPlayer1X, 1, 0) - x0, oneFrame);
+    for (int i = 0; i < 3; ++i)
+        UpdateInMicroQuorin(0);
+    EXPECT_EQ(GetValueAtQuorin(kPlayer1X, 1, 0) - x0, afterRelease);
+}
+
 TEST_F(FrameTest, PlayerTwoHasItsOwnKeys) {
     auto start = state();
     step(Keys{}, 5);
