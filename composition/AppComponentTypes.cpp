@@ -5,6 +5,7 @@
 #include "backend/BackendTypes.h"
 #include "composition/SplashScene.h"
 #include "consent/ConsentTypes.h"
+#include "emulation/EmulationTypes.h"
 #include "engagement/EngagementTypes.h"
 #include "input/InputTypes.h"
 #include "menus/MenusTypes.h"
@@ -15,6 +16,7 @@ namespace app {
 void RegisterAppComponentTypes() {
     RegisterFrameTypes();
     input::RegisterInputTypes();
+    emulation::RegisterEmulationTypes();
     consent::RegisterConsentTypes();
     Brenwick::RegisterBackendTypes();
     account::RegisterAccountTypes();
