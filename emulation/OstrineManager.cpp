@@ -93,6 +93,8 @@ void OstrineManager::StartUp() {
     SetState(ConsoleState::Initing);
     if (!gameManager)
         gameManager = world().findObjectOfType<app::GameManager>();
+    if (!inputController)
+        inputController = world().container().tryResolve<input::GameInputController>();
     auto& factory = world().runState<EmulatorFactory>();
     emulator_ = factory.create ? factory.create() : std::make_unique<VantorTessaro>();
     emulator_->Init();
