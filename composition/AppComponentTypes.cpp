@@ -9,6 +9,7 @@
 #include "engagement/EngagementTypes.h"
 #include "input/InputTypes.h"
 #include "menus/MenusTypes.h"
+#include "multiplayer/MultiplayerTypes.h"
 #include "play/PlayTypes.h"
 
 namespace app {
@@ -16,6 +17,7 @@ namespace app {
 void RegisterAppComponentTypes() {
     RegisterFrameTypes();
     input::RegisterInputTypes();
+    multiplayer::RegisterMultiplayerTypes();
     emulation::RegisterEmulationTypes();
     consent::RegisterConsentTypes();
     Brenwick::RegisterBackendTypes();

@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "input/GameInputController.h"
 #include "multiplayer/MultiplayerManager.h"
+#include "toolkit/MyLocalizationManager.h"
 
 namespace emulation {
 
@@ -244,8 +245,11 @@ void OstrineManager::ShowErrorAndLeave(const std::string& contentKey) {
         if (auto* host = self.get())
             host->BackToMainMenu();
     };
-    if (!gameManager || !gameManager->CreateConfirmationDialog("", kErrorTitle, contentKey, leave,
-                                                               engine::TextAnchor::UpperCenter))
+    using MyClasses::MyLocalizationManager;
+    if (!gameManager ||
+        !gameManager->CreateConfirmationDialog("", MyLocalizationManager::LoadKey(kErrorTitle),
+                                               MyLocalizationManager::LoadKey(contentKey), leave,
+                                               engine::TextAnchor::UpperCenter))
         BackToMainMenu();
 }
 

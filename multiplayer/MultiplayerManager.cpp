@@ -61,6 +61,27 @@ size_t MultiplayerManager::sentCount() const {
     return sent_.size();
 }
 
+void MultiplayerManager::sendPauseRequest(int code) {
+    std::lock_guard lock(sentMutex_);
+    requests_.push_back("pause " + std::to_string(code));
+}
+
+void MultiplayerManager::sendResumeRequest() {
+    std::lock_guard lock(sentMutex_);
+    requests_.push_back("resume");
+}
+
+void MultiplayerManager::disconnect() {
+    clearFrames();
+    std::lock_guard lock(sentMutex_);
+    requests_.push_back("disconnect");
+}
+
+std::vector<std::string> MultiplayerManager::takeRequests() {
+    std::lock_guard lock(sentMutex_);
+    return std::exchange(requests_, {});
+}
+
 void MultiplayerManager::receiveInGame(InGameMessage message) {
     std::lock_guard lock(inboxMutex_);
     inbox_.push_back(std::move(message));

@@ -65,6 +65,14 @@ class MultiplayerManager : public engine::Behaviour {
     std::vector<SentMessage> takeSent();
     size_t sentCount() const;
 
+    // Requests of the play scene's match handler: pause (code 1 for the pause menu, 2 for the background),
+    // resume, and leaving the match without an event.
+    void sendPauseRequest(int code);
+    void sendResumeRequest();
+    void disconnect();
+    // The requests made, oldest first ("pause 1", "resume", "disconnect"), taken out.
+    std::vector<std::string> takeRequests();
+
     // From the link's thread: an in-game message received.
     void receiveInGame(InGameMessage message);
     // Dispatches the received in-game messages on the calling thread (the emulation thread): a frame is
@@ -100,6 +108,7 @@ class MultiplayerManager : public engine::Behaviour {
 
     mutable std::mutex sentMutex_;
     std::vector<SentMessage> sent_;
+    std::vector<std::string> requests_;
 
     std::mutex inboxMutex_;
     std::vector<InGameMessage> inbox_;

@@ -1,0 +1,124 @@
+// The play scene in the app on the fake clock: pausing and returning, the back key, the app going to the
+// background and back, the exit prompt, sharing the picture and the high score.
+#include "account/FacebookManager.h"
+#include "app/BaseGameDialog.h"
+#include "app/Dialog2Buttons.h"
+#include "app/SceneOpener.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Text.h"
+#include "play/DialogPause.h"
+#include "tests/play/PlayFixture.h"
+
+namespace play_test {
+namespace {
+
+using emulation::ConsoleState;
+
+class PlaySceneTest : public PlayFixture {
+  protected:
+    void backKey() {
+        engine::InputSystem::of(world()).tapKey(engine::KeyCode::Escape);
+        t.frames(2);
+    }
+    void SetUp() override { enterGame(); }
+};
+
+TEST_F(PlaySceneTest, ThePauseButtonPausesAndResumeReturnsWithTheTouchControlsAMomentLater) {
+    play::TouchControls::current().enabled = true;
+    scene->OnSettingButtonClicked();
+    ASSERT_TRUE(scene->dialogPause);
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    EXPECT_FALSE(scene->btnPauseImage->activeSelf());
+    EXPECT_TRUE(scene->touchManagerEnabled);
+    EXPECT_FALSE(scene->dialogPause->CanBeClosedIndirectly());
+
+    play::TouchControls::current().enabled = false;  // whatever happens meanwhile
+    scene->dialogPause->OnResumeClicked();
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+    EXPECT_TRUE(scene->btnPauseImage->activeSelf());
+    EXPECT_FLOAT_EQ(scene->timeResumeTouchManager, 0.1f);
+    t.frames(5);  // 0.083 s
+    EXPECT_FALSE(play::TouchControls::current().enabled);
+    t.frames(2);
+    EXPECT_TRUE(play::TouchControls::current().enabled) << "back as it was when the game was paused";
+}
+
+TEST_F(PlaySceneTest, ThePauseButtonDoesNothingWhileAlreadyPaused) {
+    scene->OnSettingButtonClicked();
+    auto* first = scene->dialogPause.get();
+    scene->OnSettingButtonClicked();
+    EXPECT_EQ(scene->dialogPause.get(), first);
+    EXPECT_EQ(scene->DialogStack().size(), 1u);
+}
+
+TEST_F(PlaySceneTest, TheBackKeyPausesAndResumesAndTwoPressesWithinAFifthOfASecondActOnce) {
+    backKey();
+    ASSERT_TRUE(scene->dialogPause);
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    backKey();  // 2 frames later: still locked
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    t.seconds(0.2);
+    backKey();
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+}
+
+TEST_F(PlaySceneTest, GoingToTheBackgroundOpensThePauseMenuAndComingBackKeepsIt) {
+    world().applicationPause(true);
+    ASSERT_TRUE(scene->dialogPause);
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    world().applicationPause(false);
+    t.frames(3);
+    EXPECT_TRUE(scene->dialogPause);
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+}
+
+TEST_F(PlaySceneTest, TheExitPromptOffersSaveOrQuitAndQuitGoesToTheMainMenu) {
+    scene->OnSettingButtonClicked();
+    scene->ExitToMainMenu("");
+    auto* prompt = dynamic_cast<app::Dialog2Buttons*>(scene->TopDialog());
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(prompt->txtButtonNamePositive);
+    EXPECT_EQ(prompt->txtButtonNamePositive->text(), "Save game");
+    scene->_OnClickCancel("");
+    EXPECT_FALSE(scene->dialogPause->AllowShowAds);
+    EXPECT_TRUE(runUntilScene("MainMenu"));
+}
+
+TEST_F(PlaySceneTest, SharingTakesTheFrameAsItIsNowAndTheNextFrameLeavesTheCopyAlone) {
+    scene->OnSettingButtonClicked();
+    host->ResumeGame();
+    t.seconds(0.5);
+    auto* facebook = world().container().tryResolve<account::FacebookManager>();
+    ASSERT_TRUE(facebook);
+    scene->ShareFB("");
+    auto shared = facebook->tempData;
+    EXPECT_EQ(shared.size(), 230400u);
+    EXPECT_EQ(shared, host->GetRawImgData());
+    t.seconds(0.5);
+    EXPECT_EQ(facebook->tempData, shared);
+}
+
+TEST_F(PlaySceneTest, ThePauseMenuShowsTheHighScoreOfTheGame) {
+    app::GameConfigs::hiScoreAddress = {0xFFBEF2};
+    app::GameConfigs::isShort = false;
+    app::GameConfigs::isDecimal = false;
+    host->SetValueAtAddress(0xFFBEF2, 4321, false);
+    scene->OnSettingButtonClicked();
+    EXPECT_EQ(scene->GetTessaroHighScore(), 4321);
+    ASSERT_TRUE(scene->dialogPause->txtHighScore);
+    EXPECT_EQ(scene->dialogPause->txtHighScore->text(), "4321");
+}
+
+TEST_F(PlaySceneTest, ARefusedPauseMenuLeavesThePauseButtonAndTheTouchTimerAsTheyWere) {
+    scene->pauseDialogTemplate = "Templates/Play/NoSuchDialog";
+    scene->timeResumeTouchManager = 0.05f;
+    scene->OnSettingButtonClicked();
+    EXPECT_FALSE(scene->dialogPause);
+    EXPECT_TRUE(scene->btnPauseImage->activeSelf());
+    EXPECT_FLOAT_EQ(scene->timeResumeTouchManager, 0.05f);
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+}
+
+}  // namespace
+}  // namespace play_test
