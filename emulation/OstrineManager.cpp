@@ -6,9 +6,11 @@
 #include <cstring>
 #include <exception>
 
+#include "app/BaseGameScene.h"
 #include "app/EventManager.h"
 #include "app/GameConfigs.h"
 #include "app/GameManager.h"
+#include "app/ISceneController.h"
 #include "app/SceneOpener.h"
 #include "emulation/IGameSaveSlots.h"
 #include "emulation/ILocalMultiplayerFeature.h"
@@ -167,6 +169,10 @@ void OstrineManager::GameStart() {
 void OstrineManager::update() {
     if (!emulator_)
         return;
+    if (!pendingError_.empty()) {
+        TryShowError();
+        return;
+    }
     if (State() == ConsoleState::Shutdowning && updater_ && !updater_->threadShouldStop.load()) {
         if (!errorShown_)
             ShowErrorAndLeave(kStoppedError);
@@ -240,17 +246,39 @@ void OstrineManager::ShutDown() {
 
 void OstrineManager::ShowErrorAndLeave(const std::string& contentKey) {
     errorShown_ = true;
+    pendingError_ = contentKey;
+    errorTries_ = 0;
+    TryShowError();
+}
+
+bool OstrineManager::TryShowError() {
+    if (pendingError_.empty())
+        return true;
     engine::Ref<OstrineManager> self(this);
     auto leave = [self](const std::string&) {
         if (auto* host = self.get())
             host->BackToMainMenu();
     };
+    // Only the game scene's own controller, once loaded, may take the dialog: during the change of scene
+    // the one handed over last can still be the menu's.
+    auto* controllers = world().container().tryResolve<app::ISceneController>();
+    auto* current = controllers ? controllers->CurrentGameScene() : nullptr;
+    bool ready = current && current->IsLoaded() && current->object().scene() == object().scene();
     using MyClasses::MyLocalizationManager;
-    if (!gameManager ||
-        !gameManager->CreateConfirmationDialog("", MyLocalizationManager::LoadKey(kErrorTitle),
-                                               MyLocalizationManager::LoadKey(contentKey), leave,
-                                               engine::TextAnchor::UpperCenter))
+    if (ready && gameManager &&
+        gameManager->CreateConfirmationDialog("", MyLocalizationManager::LoadKey(kErrorTitle),
+                                              MyLocalizationManager::LoadKey(pendingError_), leave,
+                                              engine::TextAnchor::UpperCenter)) {
+        pendingError_.clear();
+        return true;
+    }
+    // The scene takes dialogs a moment after it loads; without one for too long, back to the menu.
+    if (++errorTries_ >= kErrorDialogFrames || !gameManager) {
+        pendingError_.clear();
         BackToMainMenu();
+        return true;
+    }
+    return false;
 }
 
 void OstrineManager::BackToMainMenu() {

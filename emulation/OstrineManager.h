@@ -63,6 +63,8 @@ class OstrineManager : public engine::Behaviour {
 
     static constexpr int kRewindSeconds = 15;
     static constexpr double kFirstStepDelaySeconds = 0.25;
+    // Frames the error dialog waits for the scene to take dialogs before the host goes back to the menu.
+    static constexpr int kErrorDialogFrames = 300;
 
     OstrineManager();
     ~OstrineManager() override;
@@ -133,6 +135,8 @@ class OstrineManager : public engine::Behaviour {
     void ShutDown();
     // An error the player must see: a dialog that leads back to the main menu.
     void ShowErrorAndLeave(const std::string& contentKey);
+    // Opens the error dialog once the scene can show it; false while it cannot yet.
+    bool TryShowError();
     void BackToMainMenu();
     std::string BramPath() const;
 
@@ -147,6 +151,8 @@ class OstrineManager : public engine::Behaviour {
     bool hasFocus_ = true;
     bool gameStarted_ = false;
     bool errorShown_ = false;
+    std::string pendingError_;
+    int errorTries_ = 0;
     bool shutDown_ = false;
 };
 

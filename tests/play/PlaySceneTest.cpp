@@ -3,11 +3,14 @@
 #include "account/FacebookManager.h"
 #include "app/BaseGameDialog.h"
 #include "app/Dialog2Buttons.h"
+#include "app/DialogConfirmation.h"
+#include "app/ISceneController.h"
 #include "app/SceneOpener.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Text.h"
 #include "play/DialogPause.h"
+#include "tests/emulation_host/RecordingEmulator.h"
 #include "tests/play/PlayFixture.h"
 
 namespace play_test {
@@ -118,6 +121,60 @@ TEST_F(PlaySceneTest, ARefusedPauseMenuLeavesThePauseButtonAndTheTouchTimerAsThe
     EXPECT_TRUE(scene->btnPauseImage->activeSelf());
     EXPECT_FLOAT_EQ(scene->timeResumeTouchManager, 0.05f);
     EXPECT_EQ(host->State(), ConsoleState::Playing);
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+class GameErrorTest : public PlayFixture {
+  protected:
+    // The confirmation on top of the play scene, if any.
+    app::DialogConfirmation* errorDialog() {
+        return dynamic_cast<app::DialogConfirmation*>(scene ? scene->TopDialog() : nullptr);
+    }
+};
+
+TEST_F(GameErrorTest, AMissingRomShowsAnErrorThatLeadsBackToTheMenu) {
+    world().loadScene(app::SceneNames().front());
+    ASSERT_TRUE(runUntilScene("MainMenu"));
+    t.seconds(1);
+    app::GameConfigs::selectedRomName = "ROMs/R_XX";
+    world().container().resolve<app::ISceneController>().ChangeScene("Game");
+    ASSERT_TRUE(runUntilScene("Game"));
+    t.seconds(1.5);
+    scene = world().findObjectOfType<play::PlayGameScene>();
+    host = world().findObjectOfType<emulation::OstrineManager>();
+    EXPECT_EQ(host->State(), emulation::ConsoleState::Initing);
+    auto* dialog = errorDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->txtTitle);
+    EXPECT_EQ(dialog->txtTitle->text(), "The game cannot go on");
+    dialog->OnButtonClicked();
+    EXPECT_TRUE(runUntilScene("MainMenu"));
+}
+
+TEST_F(GameErrorTest, AnEmulationThreadThatEndsOnAnErrorShowsItInsteadOfAFrozenPicture) {
+    world().runState<emulation::EmulatorFactory>().create = [] {
+        struct Failing : emulation_host_test::RecordingEmulator {};
+        auto made = std::make_unique<Failing>();
+        made->failNextStep = true;
+        return made;
+    };
+    world().loadScene(app::SceneNames().front());
+    ASSERT_TRUE(runUntilScene("MainMenu"));
+    t.seconds(1);
+    world().container().resolve<app::ISceneController>().ChangeScene("Game");
+    ASSERT_TRUE(runUntilScene("Game"));
+    t.seconds(1.5);
+    scene = world().findObjectOfType<play::PlayGameScene>();
+    host = world().findObjectOfType<emulation::OstrineManager>();
+    EXPECT_EQ(host->State(), emulation::ConsoleState::Shutdowning);
+    ASSERT_TRUE(errorDialog());
+    errorDialog()->OnButtonClicked();
+    EXPECT_TRUE(runUntilScene("MainMenu"));
 }
 
 }  // namespace
