@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "emulation/OstrineUpdate.h"
 #include "engine/core/Files.h"
 #include "input/GameInputController.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "tests/emulation_host/HostFixture.h"
 
 namespace emulation_host_test {
@@ -63,6 +65,44 @@ TEST_F(RealCoreTest, TheHighScoreIsReadFromTheConfiguredAddress) {
     host->SetValueAtAddress(0xFFBEF2, 0x1234, false);
     EXPECT_EQ(host->GetLocalTessaroHighScore(), 1234);
     app::GameConfigs::ResetToInitialValues();
+}
+
+}  // namespace
+}  // namespace emulation_host_test
+
+namespace emulation_host_test {
+namespace {
+
+// A whole online session over the real core: lockstep frames with inputs, a state upload, a reset to
+// the uploaded state, pause and resume, and the end of the scene.
+TEST_F(RealCoreTest, AnOnlineSessionRunsFramesAndMovesMachineStatesBothWays) {
+    manager->SetModePlay(app::PlayingMode::Multiplayer_Online);
+    auto* match = multiplayer::MultiplayerManager::Instance();
+    makeHost();
+    t.frame();
+    using Message = multiplayer::MultiplayerManager::InGameMessage;
+    multiplayer::MultiplayerManager::Keys right{};
+    right[input::GameInputController::BTN_RIGHT] = 1;
+    for (int f = 0; f < 30; ++f)
+        match->receiveInGame({.kind = Message::Kind::Frame, .frame = f, .input1 = right});
+    t.frames(30);
+    match->needBackupState = true;
+    t.frame();
+    auto sent = match->takeSent();
+    ASSERT_FALSE(sent.empty());
+    const auto& upload = sent.back();
+    ASSERT_EQ(upload.command, multiplayer::MultiplayerManager::kCommandUploadState);
+    ASSERT_TRUE(upload.hasBody);
+    host->PauseGame();
+    t.frames(3);
+    host->ResumeGame();
+    match->receiveInGame({.kind = Message::Kind::FrameStart, .frame = upload.frame, .state = upload.body});
+    t.frames(3);
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+    EXPECT_FALSE(host->updater()->failed);
+    EXPECT_EQ(dynamic_cast<emulation::OstrineUpdateMultiPlayer&>(*host->updater()).emulatorCycles,
+              upload.frame + 1);
+    destroyHost();
 }
 
 }  // namespace
