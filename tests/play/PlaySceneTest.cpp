@@ -1,6 +1,7 @@
 // The play scene in the app on the fake clock: pausing and returning, the back key, the app going to the
 // background and back, the exit prompt, sharing the picture and the high score.
 #include "account/FacebookManager.h"
+#include "app/AppServices.h"
 #include "app/BaseGameDialog.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogConfirmation.h"
@@ -9,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Text.h"
+#include "multiplayer/DialogWaitingMult.h"
 #include "play/DialogPause.h"
 #include "tests/emulation_host/RecordingEmulator.h"
 #include "tests/play/PlayFixture.h"
@@ -175,6 +177,99 @@ TEST_F(GameErrorTest, AnEmulationThreadThatEndsOnAnErrorShowsItInsteadOfAFrozenP
     ASSERT_TRUE(errorDialog());
     errorDialog()->OnButtonClicked();
     EXPECT_TRUE(runUntilScene("MainMenu"));
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+TEST_F(PlaySceneTest, AWaitingDialogThatDoesNotOpenIsTriedTenTimesHalfASecondApartThenGivenUp) {
+    scene->waitingDialogTemplate = "Templates/Play/NoSuchDialog";
+    engine::Log::startCapture();
+    scene->ShowWaitingDialog("", nullptr, true, 30);
+    t.seconds(4.4);  // tries 1 to 9
+    EXPECT_FALSE(engine::Log::capturedContains("did not open after"));
+    t.seconds(0.6);
+    EXPECT_TRUE(engine::Log::capturedContains("the waiting dialog did not open after 10 tries"));
+    engine::Log::stopCapture();
+    EXPECT_FALSE(scene->dialogWaitingMult);
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+}
+
+TEST_F(PlaySceneTest, TheWaitingDialogPausesTheGameWithItsStateAndTimeOut) {
+    scene->ShowWaitingDialog("", nullptr, true, 30);
+    ASSERT_TRUE(scene->dialogWaitingMult);
+    EXPECT_EQ(scene->dialogWaitingMult->Data(), R"({"enabletimeout":"True","state":"Pause","timeout":30})");
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    scene->dialogWaitingMult->SetCurrentStateDialog(multiplayer::DIALOGWAITINSTATE::WRONGROM);
+    EXPECT_EQ(scene->dialogWaitingMult->Data(), R"({"state":"WrongRom"})");
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+TEST(PlaySaveResults, TheSaveResultsShowTheirDialogsAndAFailedSaveBeforeLeavingStays) {
+    struct Row {
+        const char* name;
+        const char* result;
+        bool thenMenu;      // the exit prompt's save, else the pause menu's
+        const char* title;  // of the dialog shown, "" for none
+        bool leaves;
+    };
+    const std::vector<Row> rows = {
+        {"saved", "True", false, "Game saved", false},
+        {"not saved", "false", false, "Something went wrong", false},
+        {"an unknown result", "maybe", false, "", false},
+        {"saved before leaving", "TRUE", true, "", true},
+        {"not saved before leaving", "False", true, "Something went wrong", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayFixture f;
+        f.enterGame();
+        f.scene->OnSettingButtonClicked();
+        if (row.thenMenu)
+            f.scene->OnSaveCompletedAndGoMainMenu(row.result);
+        else
+            f.scene->onSaveCompleted(row.result);
+        auto* dialog = dynamic_cast<app::DialogConfirmation*>(f.scene->TopDialog());
+        if (*row.title) {
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->txtTitle->text(), row.title);
+        } else {
+            EXPECT_FALSE(dialog);
+        }
+        f.t.seconds(2);
+        EXPECT_EQ(f.activeScene(), row.leaves ? "MainMenu" : "Game");
+    }
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+TEST_F(PlaySceneTest, TheExitPromptOfAnUnderAgeUserOffersResumeInsteadOfSave) {
+    struct UnderAge : app::IAccountState {
+        bool IsUnderAge() const override { return true; }
+    } underAge;
+    world().container().bind<app::IAccountState>(underAge);
+    scene->OnSettingButtonClicked();
+    scene->ExitToMainMenu("");
+    auto* prompt = dynamic_cast<app::Dialog2Buttons*>(scene->TopDialog());
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->txtButtonNamePositive->text(), "Resume");
+    EXPECT_EQ(prompt->txtContent->text(), "Leave the game? Progress since your last save will be lost.");
+    scene->_OnClickResume("");
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+    EXPECT_FALSE(scene->dialogPause->AllowShowAds);
+    world().container().unbind<app::IAccountState>();
 }
 
 }  // namespace
