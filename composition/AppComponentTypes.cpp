@@ -5,9 +5,11 @@
 #include "backend/BackendTypes.h"
 #include "composition/SplashScene.h"
 #include "consent/ConsentTypes.h"
+#include "emulation/EmulationTypes.h"
 #include "engagement/EngagementTypes.h"
 #include "input/InputTypes.h"
 #include "menus/MenusTypes.h"
+#include "multiplayer/MultiplayerTypes.h"
 #include "play/PlayTypes.h"
 #include "toolkit/ToolkitTypes.h"
 
@@ -17,6 +19,8 @@ void RegisterAppComponentTypes() {
     MyClasses::RegisterToolkitTypes();
     RegisterFrameTypes();
     input::RegisterInputTypes();
+    multiplayer::RegisterMultiplayerTypes();
+    emulation::RegisterEmulationTypes();
     consent::RegisterConsentTypes();
     Brenwick::RegisterBackendTypes();
     account::RegisterAccountTypes();

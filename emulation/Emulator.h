@@ -21,8 +21,9 @@ class Emulator {
     virtual ~Emulator() = default;
 
     virtual void Init() = 0;
-    // Boots the game from the whole ROM image; `datasize` is its length in bytes.
-    virtual void StartGame(std::span<const uint8_t> data, int datasize) = 0;
+    // Boots the game from the whole ROM image; `datasize` is its length in bytes. False when the core
+    // refused the image.
+    virtual bool StartGame(std::span<const uint8_t> data, int datasize) = 0;
     virtual void Update() = 0;
     // One lockstep frame, given the microseconds left in its time slot.
     virtual void UpdateInMicro(int /*delta*/) {}
@@ -35,7 +36,8 @@ class Emulator {
     virtual void UpdateSoundContext(bool focus) = 0;
     virtual void EnableSound(bool enable) = 0;
     virtual bool SaveGame(const std::string& filePath) = 0;
-    virtual void LoadGame(const std::string& filePath, int crc) = 0;
+    // False when the file is not a save of this game (the machine is then as it was).
+    virtual bool LoadGame(const std::string& filePath, int crc) = 0;
     // The machine state, compressed when asked; nothing when compression failed.
     virtual std::optional<std::vector<uint8_t>> GetGameState(bool compress) = 0;
     virtual void SetGameState(std::span<const uint8_t> state, bool decompress) = 0;

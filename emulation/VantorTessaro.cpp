@@ -7,8 +7,8 @@
 
 #include "emulation/EmulatorErrors.h"
 #include "emulation/QuorinLibrary.h"
-#include "toolkit/OstrineDebug.h"
 #include "platform/quorin/QuorinDX.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace emulation {
 
@@ -106,11 +106,12 @@ void VantorTessaro::Init() {
                                                      engine::TextureFormat::RGB24, false);
 }
 
-void VantorTessaro::StartGame(std::span<const uint8_t> data, int datasize) {
+bool VantorTessaro::StartGame(std::span<const uint8_t> data, int datasize) {
     // Never let the core read past the array, whatever length it is told.
     int size = std::clamp(datasize, 0, static_cast<int>(std::min<size_t>(data.size(), INT32_MAX)));
-    NATIVE(StartGameQuorin)(data.data(), size);
+    bool started = NATIVE(StartGameQuorin)(data.data(), size) != 0;
     NATIVE(LoadBram)();
+    return started;
 }
 
 void VantorTessaro::Update() {
@@ -174,10 +175,11 @@ bool VantorTessaro::SaveGame(const std::string& filePath) {
     return NATIVE(SaveGameQuorin)(filePath.c_str()) != 0;
 }
 
-void VantorTessaro::LoadGame(const std::string& filePath, int crc) {
-    NATIVE(LoadGameQuorin)(filePath.c_str(), crc);
+bool VantorTessaro::LoadGame(const std::string& filePath, int crc) {
+    bool loaded = NATIVE(LoadGameQuorin)(filePath.c_str(), crc) != 0;
     app::OstrineDebug::Log("SAVELOAD", "LoadGame = " + filePath + " - crc = " + std::to_string(crc));
     NATIVE(LoadBram)();
+    return loaded;
 }
 
 std::optional<std::vector<uint8_t>> VantorTessaro::GetGameState(bool compress) {

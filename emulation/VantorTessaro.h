@@ -29,7 +29,7 @@ class VantorTessaro : public Emulator, public ISixButtonControll, public IReWind
     ~VantorTessaro() override;
 
     void Init() override;
-    void StartGame(std::span<const uint8_t> data, int datasize) override;
+    bool StartGame(std::span<const uint8_t> data, int datasize) override;
     void Update() override;
     void UpdateInMicro(int delta) override;
     void Render() override;
@@ -41,7 +41,7 @@ class VantorTessaro : public Emulator, public ISixButtonControll, public IReWind
     void UpdateSoundContext(bool focus) override;
     void EnableSound(bool enable) override;
     bool SaveGame(const std::string& filePath) override;
-    void LoadGame(const std::string& filePath, int crc) override;
+    bool LoadGame(const std::string& filePath, int crc) override;
     std::optional<std::vector<uint8_t>> GetGameState(bool compress) override;
     // Throws InvalidStateError, leaving the machine as it was, for a state that is not 140,620 bytes
     // (after decompression, when asked for).

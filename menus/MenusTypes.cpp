@@ -1,11 +1,13 @@
 #include "menus/MenusTypes.h"
 
+#include "menus/DialogSettings.h"
 #include "menus/MainMenuScene.h"
 
 namespace menus {
 
 void RegisterMenusTypes() {
     MainMenuScene::RegisterTemplateType();
+    DialogSettings::RegisterTemplateType();
 }
 
 }  // namespace menus

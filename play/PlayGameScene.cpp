@@ -1,37 +1,676 @@
 #include "play/PlayGameScene.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "account/FacebookManager.h"
+#include "app/AppServices.h"
+#include "app/DialogConfirmation.h"
+#include "app/DialogOpener.h"
 #include "app/GameManager.h"
+#include "app/NetworkManager.h"
 #include "app/SceneOpener.h"
+#include "emulation/OstrineManager.h"
+#include "engagement/ads/AdsManager.h"
+#include "engagement/web/WebviewManager.h"
 #include "engine/core/Container.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/ComponentTypes.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "input/GameInputController.h"
+#include "multiplayer/DialogWaitingMult.h"
+#include "multiplayer/MultiplayerManager.h"
+#include "play/DialogPause.h"
+#include "play/DialogRewind.h"
+#include "play/OstrineMultiEventHandle.h"
+#include "play/TutorialFlow.h"
+#include "toolkit/MyLocalizationManager.h"
 
 namespace play {
 
+namespace {
+
+std::string text(const std::string& key) {
+    return MyClasses::MyLocalizationManager::LoadKey(key);
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+TouchControls& TouchControls::current() {
+    return engine::World::current().runState<TouchControls>();
+}
+
+PlayGameScene::PlayGameScene() = default;
+PlayGameScene::~PlayGameScene() = default;
+
+engagement::AdsManager* PlayGameScene::adsManager() const {
+    return _adManager.get();
+}
+
+void PlayGameScene::setSkipShowingAdOnResume(bool skip) {
+    if (auto* ads = adsManager())
+        ads->skipShowingAdOnResume = skip;
+}
+
 void PlayGameScene::inject(engine::Container& container) {
     BaseGameScene::inject(container);
-    inputController_ = container.tryResolve<input::GameInputController>();
+    if (auto* ads = container.tryResolve<engagement::AdsManager>())
+        _adManager = ads;
+    if (auto* web = container.tryResolve<engagement::WebviewManager>())
+        _webviewManager = web;
+    if (auto* input = container.tryResolve<input::GameInputController>())
+        _inputController = input;
+}
+
+bool PlayGameScene::IsOnline() const {
+    auto* manager = GameManager();
+    return manager && manager->ModePlay() == app::PlayingMode::Multiplayer_Online;
+}
+
+account::FacebookManager* PlayGameScene::facebookManager() {
+    if (!_facebookManager) {
+        if (auto* core = world().find("GameCore(Clone)"))
+            _facebookManager = core->getComponent<account::FacebookManager>();
+        if (!_facebookManager)
+            _facebookManager = world().container().tryResolve<account::FacebookManager>();
+    }
+    return _facebookManager.get();
+}
+
+void PlayGameScene::onEnable() {
+    setSkipShowingAdOnResume(false);
+    if (auto* manager = GameManager())
+        manager->SetPlayGameScene(this);
+    if (auto* input = _inputController.get())
+        input->setEnabled(true);
+    if (!ostrineManager)
+        ostrineManager = world().findObjectOfType<emulation::OstrineManager>();
 }
 
 void PlayGameScene::start() {
-    if (auto* manager = GameManager())
-        manager->SetPlayGameScene(this);
-    if (auto* input = inputController_.get()) {
-        input->setEnabled(true);
-        input->isEnableUpdate = true;
+    if (IsOnline())
+        RegisterMultiplayer();
+    if (!dialogRewind)
+        dialogRewind = world().findObjectOfType<DialogRewind>();
+    if (auto* rewind = dialogRewind.get())
+        rewind->Setup(adsManager(), ostrineManager.get());
+    auto& touch = TouchControls::current();
+    touch.enabled = true;
+    touch.showOnTouch = true;
+    if (auto* panel = webviewFeedback.get()) {
+        if (!webViewRectTrans) {
+            if (auto* page = panel->findChild("NewsWebview"))
+                webViewRectTrans = &engine::RectTransform::of(*page);
+        }
+        if (!webViewIconLoading)
+            webViewIconLoading = panel->findChild("IconLoading");
+    }
+    SetFPSIndicatorStatus(false);
+    if (auto* tutorial = world().findObjectOfType<TutorialFlow>()) {
+        engine::Ref<PlayGameScene> self(this);
+        tutorial->PlayAction(TutorialFlow::TutorialStep::PAUSEBUTTON, btnPauseImage.get(), [self] {
+            if (auto* scene = self.get())
+                scene->OnPauseButtonTutorialComplete();
+        });
     }
 }
 
-void PlayGameScene::OnBackToMenuClicked() {
-    if (auto* opener = world().findObjectOfType<app::SceneOpener>())
+void PlayGameScene::OnPauseButtonTutorialComplete() {
+    auto* tutorial = world().findObjectOfType<TutorialFlow>();
+    if (!tutorial)
+        return;
+    engine::SceneObject* button = dialogRewind ? dialogRewind->btnRewind.get() : nullptr;
+    tutorial->PlayAction(TutorialFlow::TutorialStep::REWINDBUTTON, button, nullptr);
+}
+
+void PlayGameScene::update() {
+    BaseGameScene::update();
+    if (engine::Input::getKeyDown(engine::KeyCode::Escape))
+        OnBackButtonPressed();
+    if (timeResumeTouchManager > 0) {
+        timeResumeTouchManager -= world().time().deltaTime;
+        if (timeResumeTouchManager <= 0) {
+            auto& touch = TouchControls::current();
+            touch.enabled = touchManagerEnabled;
+            touch.showOnTouch = true;
+        }
+    }
+}
+
+void PlayGameScene::setPauseButtonVisible(bool visible) {
+    if (auto* button = btnPauseImage.get())
+        button->setActive(visible);
+}
+
+void PlayGameScene::OnSettingButtonClicked() {
+    auto* host = ostrineManager.get();
+    if (host && host->State() == emulation::ConsoleState::Pausing)
+        return;
+    if (auto* tutorial = world().findObjectOfType<TutorialFlow>();
+        tutorial && tutorial->currentStep != TutorialFlow::TutorialStep::NONE)
+        return;
+    const float timerBefore = timeResumeTouchManager;
+    touchManagerEnabled = TouchControls::current().enabled;
+    timeResumeTouchManager = -1;
+    setPauseButtonVisible(false);
+
+    auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
+    auto* dialog = opener ? dynamic_cast<DialogPause*>(opener->OpenDialog(pauseDialogTemplate, "")) : nullptr;
+    if (!dialog) {
+        // Nothing opened: the game goes on as it was, its pause button and touch timer included.
+        engine::Log::warning("[Play] the pause menu did not open");
+        setPauseButtonVisible(true);
+        timeResumeTouchManager = timerBefore;
+        return;
+    }
+    dialogPause = dialog;
+    if (host)
+        host->PauseGame();
+    SetMusicVolume(0);
+    dialog->SetCanBeClosedIndirectly(false);
+    engine::Ref<PlayGameScene> self(this);
+    auto call = [self](void (PlayGameScene::*op)(const std::string&)) {
+        return [self, op](const std::string& data) {
+            if (auto* scene = self.get())
+                (scene->*op)(data);
+        };
+    };
+    dialog->onClosePopDialogAction = [self](engine::SceneObject&) {
+        if (auto* scene = self.get())
+            scene->Resume("");
+    };
+    dialog->onResumeButtonClicked = call(&PlayGameScene::Resume);
+    dialog->onMainButtonClicked = call(&PlayGameScene::ExitToMainMenu);
+    dialog->onShareButtonClicked = call(&PlayGameScene::ShareFB);
+    dialog->onSaveButtonClicked = call(&PlayGameScene::Save);
+    dialog->onOptionsButtonClicked = call(&PlayGameScene::Options);
+    if (auto* rewind = dialogRewind.get())
+        rewind->SetCooldownCircleVisibility(false);
+    if (IsOnline())
+        SendMultiplayerOnlineEventInternal(MenuEvent::ON_ENTER_PAUSE_MENU);
+}
+
+void PlayGameScene::OnBackButtonPressed() {
+    if (lockAllButtons)
+        return;
+    lockAllButtons = true;
+    if (webviewFeedback && webviewFeedback->activeSelf()) {
+        OnCloseFeedbackDialog();
+    } else if (dialogForceUpdateNewVersion) {
+        world().application().quit();
+    } else if (IsForeground()) {
+        OnSettingButtonClicked();
+    } else if (dialogPause && dialogPause->object().activeInHierarchy()) {
+        dialogPause->OnResumeClicked();
+    } else {
+        CloseCurrentDialog(app::BaseGameDialog::BUTTON_ACTION_CLOSE);
+    }
+    engine::Ref<PlayGameScene> self(this);
+    CallActionDelay(
+        [self] {
+            if (auto* scene = self.get())
+                scene->lockAllButtons = false;
+        },
+        kBackKeyLockSeconds);
+}
+
+void PlayGameScene::OnBecomeForeground() {
+    isForeground = true;
+}
+
+void PlayGameScene::Resume(const std::string& /*sender*/) {
+    if (IsOnline())
+        SendMultiplayerOnlineEventInternal(MenuEvent::ON_EXIT_PAUSE_MENU);
+    ReturnToGame("");
+}
+
+void PlayGameScene::ReturnToGame(const std::string& /*data*/) {
+    if (auto* host = ostrineManager.get())
+        host->ResumeGame();
+    SetMusicVolume(1);
+    setPauseButtonVisible(true);
+    timeResumeTouchManager = kTouchReturnSeconds;
+    if (auto* input = _inputController.get())
+        input->isEnableUpdate = true;
+    setSkipShowingAdOnResume(false);
+    if (auto* rewind = dialogRewind.get())
+        rewind->SetCooldownCircleVisibility(true);
+}
+
+void PlayGameScene::ReturnToGameOnRewind(const std::string& /*data*/) {
+    setPauseButtonVisible(true);
+    timeResumeTouchManager = kTouchReturnSeconds;
+    if (auto* input = _inputController.get())
+        input->isEnableUpdate = true;
+    setSkipShowingAdOnResume(false);
+    if (auto* rewind = dialogRewind.get())
+        rewind->SetCooldownCircleVisibility(true);
+}
+
+void PlayGameScene::InterruptGame() {
+    auto* host = ostrineManager.get();
+    if (!host || host->IsPauseGame())
+        return;
+    host->PauseGame();
+    touchManagerEnabled = TouchControls::current().enabled;
+    timeResumeTouchManager = -1;
+}
+
+void PlayGameScene::ExitToMainMenu(const std::string& /*data*/) {
+    auto* manager = GameManager();
+    if (!manager)
+        return;
+    engine::Ref<PlayGameScene> self(this);
+    auto call = [self](void (PlayGameScene::*op)(const std::string&)) {
+        return [self, op](const std::string& data) {
+            if (auto* scene = self.get())
+                (scene->*op)(data);
+        };
+    };
+    auto* accounts = world().container().tryResolve<app::IAccountState>();
+    if (accounts && accounts->IsUnderAge())
+        manager->CreateYesNoDialog("", text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"),
+                                   text("_DIALOG_CONTENT_EXIT_GAME"), text("_AP_RESUME"),
+                                   text("_DIALOG_BUTTON_QUIT"), call(&PlayGameScene::_OnClickResume),
+                                   call(&PlayGameScene::_OnClickCancel), true, true, nullptr);
+    else
+        manager->CreateYesNoDialog(
+            "", text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"), text("_DIALOG_CONTENT_EXIT_TO_MAIN_MENU"),
+            text("_DIALOG_BUTTON_SAVE_GAME"), text("_DIALOG_BUTTON_QUIT"), call(&PlayGameScene::_OnClickSave),
+            call(&PlayGameScene::_OnClickCancel), true, true, nullptr);
+}
+
+void PlayGameScene::_OnClickSave(const std::string& /*msg*/) {
+    saveAndGoMainMenuWhenCompleted();
+}
+
+void PlayGameScene::_OnClickCancel(const std::string& /*msg*/) {
+    if (auto* pause = dialogPause.get())
+        pause->AllowShowAds = false;
+    openMainMenu();
+}
+
+void PlayGameScene::_OnClickResume(const std::string& /*msg*/) {
+    if (auto* pause = dialogPause.get()) {
+        pause->AllowShowAds = false;
+        pause->OnResumeClicked();
+    }
+}
+
+void PlayGameScene::openMainMenu() {
+    if (auto* opener = object().getComponent<app::SceneOpener>())
         opener->OpenScene(kMainMenuScene);
+    else
+        world().loadScene(kMainMenuScene);
+}
+
+void PlayGameScene::openSaveDialog(bool /*goToMenu*/) {
+    auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
+    // The save dialog reports through onSaveCompleted or OnSaveCompletedAndGoMainMenu; it comes with the
+    // save work.
+    if (!opener || !opener->OpenDialog(saveLoadDialogTemplate, "save"))
+        engine::Log::warning("[Play] the save dialog did not open");
+}
+
+void PlayGameScene::SaveAndCloseWhenCompleted() {
+    openSaveDialog(false);
+}
+
+void PlayGameScene::saveAndGoMainMenuWhenCompleted() {
+    openSaveDialog(true);
+}
+
+void PlayGameScene::onSaveCompleted(const std::string& data) {
+    CloseCurrentDialog("");
+    auto* manager = GameManager();
+    if (!manager)
+        return;
+    manager->CloseAllLoadingDialogs("onSaveCompleted");
+    const std::string outcome = lower(data);
+    engine::Ref<PlayGameScene> self(this);
+    if (outcome == "true") {
+        dialogConfirmation = manager->CreateConfirmationDialog(
+            "", text("_SAVE_COMPLETE"), text("_DIALOG_CONTENT_SIGNED_IN_SUCCESS"),
+            [self](const std::string& d) {
+                if (auto* scene = self.get())
+                    scene->CheckAndShowRateUsDialog(d);
+            },
+            engine::TextAnchor::UpperCenter);
+        if (auto* dialog = dialogConfirmation.get())
+            dialog->ClosePreviousDialogs = true;
+    } else if (outcome == "false") {
+        dialogConfirmation = manager->CreateConfirmationDialog("", text("_DIALOG_TITLE_SIGN_IN_ERROR"),
+                                                               text("_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
+                                                               nullptr, engine::TextAnchor::UpperCenter);
+    }
+    setSkipShowingAdOnResume(true);
+}
+
+void PlayGameScene::OnSaveCompletedAndGoMainMenu(const std::string& data) {
+    // A failed save keeps the player here, with the error, rather than leaving the game unsaved unseen.
+    if (lower(data) == "false") {
+        onSaveCompleted(data);
+        return;
+    }
+    if (auto* pause = dialogPause.get())
+        pause->AllowShowAds = false;
+    openMainMenu();
+}
+
+void PlayGameScene::OnLoadingAdCanceled(const std::string& data) {
+    if (auto* manager = GameManager())
+        manager->CloseAllLoadingDialogs("OnLoadingAdCanceled");
+    CheckAndShowRateUsDialog(data);
+}
+
+void PlayGameScene::CheckAndShowRateUsDialog(const std::string& /*data*/) {
+    auto* manager = GameManager();
+    if (!manager || !manager->ShouldShowRateUsDialog(app::RateUsPlacement::CloudSave))
+        return;
+    engine::Ref<PlayGameScene> self(this);
+    engine::Ref<app::GameManager> gm(manager);
+    manager->CreateRateUsDialog(
+        [gm](const std::string& d) {
+            if (auto* m = gm.get())
+                m->OpenAppStore_Review(d);
+        },
+        [self](const std::string& d) {
+            if (auto* scene = self.get())
+                scene->OpenFeedbackDialog(d);
+        },
+        nullptr);
+}
+
+void PlayGameScene::Options(const std::string& /*sender*/) {
+    auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
+    auto* dialog = opener
+                       ? dynamic_cast<menus::DialogSettings*>(opener->OpenDialog(settingsDialogTemplate, ""))
+                       : nullptr;
+    if (!dialog)
+        return;
+    using menus::SettingsType;
+    if (enabledSettingTypeList.empty())
+        enabledSettingTypeList = {SettingsType::GameCenter, SettingsType::GooglePlus, SettingsType::Invite,
+                                  SettingsType::Music, SettingsType::ControlSettings};
+    dialog->Preconfigure(this, nullptr, text("_OPTIONS_TITLE"), enabledSettingTypeList);
+    engine::Ref<PlayGameScene> self(this);
+    dialog->onBtnFBInvitedClicked = [self](const std::string& d) {
+        if (auto* scene = self.get())
+            scene->Invite_Social(d);
+    };
+}
+
+void PlayGameScene::ShareFB(const std::string& /*sender*/) {
+    setSkipShowingAdOnResume(true);
+    auto* facebook = facebookManager();
+    auto* host = ostrineManager.get();
+    if (!facebook || !host || !host->emulator())
+        return;
+    const auto& frame = host->GetRawImgData();
+    facebook->tempData.assign(frame.begin(), frame.end());
+    facebook->OnShare();
+}
+
+void PlayGameScene::Invite_Social(const std::string& /*sender*/) {
+    setSkipShowingAdOnResume(true);
+    if (auto* facebook = facebookManager())
+        facebook->OnInvite();
+}
+
+void PlayGameScene::CloseDialog(const std::string& /*data*/) {
+    if (auto* host = ostrineManager.get())
+        host->ResumeGame();
+}
+
+void PlayGameScene::OpenFeedbackDialog(const std::string& /*data*/) {
+    auto* network = world().container().tryResolve<app::NetworkManager>();
+    bool online = network && network->IsConnect();
+    if (online && webviewFeedback) {
+        webviewFeedback->setAsLastSibling();
+        webviewFeedback->setActive(true);
+        if (auto* pause = dialogPause.get())
+            pause->AllowShowAds = false;
+        OnEnableIconLoading(true);
+    } else if (auto* manager = GameManager()) {
+        engine::Ref<PlayGameScene> self(this);
+        manager->CreateNoInternetDialog(
+            "",
+            [self](const std::string& d) {
+                if (auto* scene = self.get())
+                    scene->OpenFeedbackDialog(d);
+            },
+            nullptr, true);
+    }
+    PlayInterfaceSound(app::SFX_ID::OPEN);
+}
+
+void PlayGameScene::OnCloseFeedbackDialog() {
+    if (auto* panel = webviewFeedback.get())
+        panel->setActive(false);
+    OnEnableIconLoading(false);
+    PlayInterfaceSound(app::SFX_ID::CLOSE);
+    if (auto* pause = dialogPause.get())
+        pause->AllowShowAds = true;
+}
+
+void PlayGameScene::OnEnableIconLoading(bool status) {
+    if (auto* icon = webViewIconLoading.get())
+        icon->setActive(status);
+}
+
+int PlayGameScene::GetTessaroHighScore() {
+    auto* host = ostrineManager.get();
+    return host ? host->GetLocalTessaroHighScore() : 0;
+}
+
+void PlayGameScene::SetFPSIndicatorStatus(bool enabled) {
+    if (auto* area = fpsDebugArea.get())
+        area->setActive(enabled);
+    world().prefs().setInt(KEY_SHOW_FPS, enabled ? 1 : 0);
+}
+
+void PlayGameScene::OnBtnBackClicK() {
+    if (auto* host = ostrineManager.get())
+        host->PauseGame();
+    if (auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr)
+        opener->OpenDialog(twoButtonsDialogTemplate, "");
+}
+
+void PlayGameScene::OnBtnEmailClicked() {
+    if (auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr)
+        opener->OpenDialog(emailDialogTemplate, "");
+}
+
+void PlayGameScene::OnButtonSaveCompletePressed(const std::string& data) {
+    if (auto* dialog = dialogConfirmation.get())
+        CloseAllDialog(dialog, "");
+    CheckAndShowRateUsDialog(data);
+}
+
+void PlayGameScene::OnRewindButtonTutorialComplete() {}
+
+void PlayGameScene::SendMultiplayerOnlineEventInternal(MenuEvent event) {
+    if (auto* handler = ostrineMultiEventHandle.get())
+        handler->SendRequest(event);
+}
+
+void PlayGameScene::onApplicationPause(bool paused) {
+    if (paused) {
+        OnSettingButtonClicked();
+        if (IsOnline())
+            SendMultiplayerOnlineEventInternal(MenuEvent::ON_ENTER_BACKGROUND);
+        if (auto* host = ostrineManager.get())
+            host->OnEnterBackGround();
+    } else {
+        if (IsOnline())
+            SendMultiplayerOnlineEventInternal(MenuEvent::ON_ENTER_FOREGROUND);
+        if (auto* host = ostrineManager.get())
+            host->OnEnterForeGround();
+    }
+}
+
+void PlayGameScene::onDisable() {}
+
+void PlayGameScene::onDestroy() {
+    touchManagerEnabled = false;
+    TouchControls::current().enabled = false;
+    UnregisterMultiplayer();
+}
+
+void PlayGameScene::RegisterMultiplayer() {
+    auto* match = multiplayer::MultiplayerManager::Instance();
+    if (!match)
+        return;
+    ostrineMultiEventHandle = std::make_unique<OstrineMultiEventHandle>(match);
+    using multiplayer::MultiEvent;
+    match->addListeners(
+        ostrineMultiEventHandle->connectionCallback(),
+        {MultiEvent::CONNECTING, MultiEvent::CONNECTION_SUCCESS, MultiEvent::CONNECTION_FAILED,
+         MultiEvent::CONNECTION_LOST, MultiEvent::LOGIN_FAILED, MultiEvent::STATUS_CHANGED});
+    match->addListeners(ostrineMultiEventHandle->interruptionCallback(),
+                        {MultiEvent::PLAYER_PAUSED, MultiEvent::PLAYER_RESUMED, MultiEvent::PLAYER_LEAVE});
+}
+
+void PlayGameScene::UnregisterMultiplayer() {
+    if (!ostrineMultiEventHandle)
+        return;
+    if (auto* match = multiplayer::MultiplayerManager::Instance()) {
+        match->removeListener(ostrineMultiEventHandle->connectionCallback());
+        match->removeListener(ostrineMultiEventHandle->interruptionCallback());
+    }
+    ostrineMultiEventHandle.reset();
+}
+
+void PlayGameScene::OnQuitMultiplayer(const std::string& /*data*/) {
+    auto* manager = GameManager();
+    if (manager && manager->ModePlay() == app::PlayingMode::Multiplayer_Local) {
+        if (auto* host = ostrineManager.get())
+            host->SendQuitMessage();
+    } else {
+        SendMultiplayerOnlineEventInternal(MenuEvent::ON_BACK_TO_MAINMENU);
+    }
+    if (auto* pause = dialogPause.get())
+        pause->AllowShowAds = false;
+    openMainMenu();
+}
+
+void PlayGameScene::ClientReconnect(const std::string& /*data*/) {
+    if (auto* host = ostrineManager.get())
+        host->ClientReconnect();
+}
+
+void PlayGameScene::ShowWaitingDialog(const std::string& customData,
+                                      std::function<void(const std::string&)> onQuit, bool enableTimeOut,
+                                      int seconds) {
+    showWaitingDialogTry(customData, std::move(onQuit), enableTimeOut, seconds, 1);
+}
+
+void PlayGameScene::showWaitingDialogTry(const std::string& customData,
+                                         std::function<void(const std::string&)> onQuit, bool enableTimeOut,
+                                         int seconds, int attempt) {
+    auto* host = ostrineManager.get();
+    if (host && host->IsPauseGame() && dialogPause)
+        dialogPause->OnResumeClicked();
+    touchManagerEnabled = TouchControls::current().enabled;
+    nlohmann::json data = {
+        {"state", "Pause"}, {"enabletimeout", enableTimeOut ? "True" : "False"}, {"timeout", seconds}};
+    auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
+    auto* dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(
+                                opener->OpenDialog(waitingDialogTemplate, data.dump()))
+                          : nullptr;
+    engine::Ref<PlayGameScene> self(this);
+    if (!dialog) {
+        if (attempt >= kMostRetries) {
+            engine::Log::error("[Play] the waiting dialog did not open after " + std::to_string(attempt) +
+                               " tries");
+            return;
+        }
+        CallActionDelay(
+            [self, customData, onQuit, enableTimeOut, seconds, attempt] {
+                if (auto* scene = self.get())
+                    scene->showWaitingDialogTry(customData, onQuit, enableTimeOut, seconds, attempt + 1);
+            },
+            kRetrySeconds);
+        return;
+    }
+    dialogWaitingMult = dialog;
+    if (host)
+        host->PauseGame();
+    if (onQuit)
+        dialog->OnQuitClickCB = onQuit;
+    else
+        dialog->OnQuitClickCB = [self](const std::string& d) {
+            if (auto* scene = self.get())
+                scene->OnQuitMultiplayer(d);
+        };
+}
+
+void PlayGameScene::ShowWrongRomNameDialog(const std::string& customData) {
+    showWrongRomTry(customData, 1);
+}
+
+void PlayGameScene::showWrongRomTry(const std::string& customData, int attempt) {
+    auto* host = ostrineManager.get();
+    if (host && host->IsPauseGame()) {
+        touchManagerEnabled = false;
+        if (dialogPause)
+            dialogPause->OnResumeClicked();
+    }
+    engine::Ref<PlayGameScene> self(this);
+    if (auto* waiting = dialogWaitingMult.get()) {
+        waiting->SetCurrentStateDialog(multiplayer::DIALOGWAITINSTATE::WRONGROM);
+    } else {
+        auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
+        auto* dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(
+                                    opener->OpenDialog(waitingDialogTemplate, R"({"state":"WrongRom"})"))
+                              : nullptr;
+        if (!dialog) {
+            if (attempt >= kMostRetries) {
+                engine::Log::error("[Play] the wrong-ROM dialog did not open after " +
+                                   std::to_string(attempt) + " tries");
+                return;
+            }
+            CallActionDelay(
+                [self, customData, attempt] {
+                    if (auto* scene = self.get())
+                        scene->showWrongRomTry(customData, attempt + 1);
+                },
+                kRetrySeconds);
+            return;
+        }
+        dialogWaitingMult = dialog;
+        if (host)
+            host->PauseGame();
+    }
+    dialogWaitingMult->OnQuitClickCB = [self](const std::string& d) {
+        if (auto* scene = self.get())
+            scene->OnQuitMultiplayer(d);
+    };
 }
 
 void PlayGameScene::RegisterTemplateType() {
     engine::ComponentTypes::define<PlayGameScene>("PlayGameScene")
         .inherits<BaseGameScene>()
-        .method("OnBackToMenuClicked", &PlayGameScene::OnBackToMenuClicked);
+        .field("btnPauseImage", &PlayGameScene::btnPauseImage)
+        .field("ostrineManager", &PlayGameScene::ostrineManager)
+        .field("fpsDebugArea", &PlayGameScene::fpsDebugArea)
+        .field("webviewFeedback", &PlayGameScene::webviewFeedback)
+        .field("webViewIconLoading", &PlayGameScene::webViewIconLoading)
+        .field("dialogRewind", &PlayGameScene::dialogRewind)
+        .method("OnSettingButtonClicked", &PlayGameScene::OnSettingButtonClicked)
+        .method("OnBtnBackClicK", &PlayGameScene::OnBtnBackClicK)
+        .method("OnBtnEmailClicked", &PlayGameScene::OnBtnEmailClicked)
+        .method("OnCloseFeedbackDialog", &PlayGameScene::OnCloseFeedbackDialog);
 }
 
 }  // namespace play

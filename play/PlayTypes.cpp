@@ -1,11 +1,17 @@
 #include "play/PlayTypes.h"
 
+#include "play/DialogPause.h"
+#include "play/DialogRewind.h"
 #include "play/PlayGameScene.h"
+#include "play/TutorialFlow.h"
 
 namespace play {
 
 void RegisterPlayTypes() {
     PlayGameScene::RegisterTemplateType();
+    DialogPause::RegisterTemplateType();
+    DialogRewind::RegisterTemplateType();
+    TutorialFlow::RegisterTemplateType();
 }
 
 }  // namespace play

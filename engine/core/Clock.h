@@ -16,6 +16,8 @@ class Clock {
     virtual int64_t localOffsetSeconds(int64_t utcMs) const = 0;
     // Seconds since an arbitrary start, never going back.
     virtual double monotonicSeconds() const = 0;
+    // Whether the clock moves with real time (a window run) or only when told to (virtual time).
+    virtual bool followsRealTime() const { return false; }
 
     int64_t localNowMs() const;
 };
@@ -25,6 +27,7 @@ class SystemClock final : public Clock {
     int64_t utcNowMs() const override;
     int64_t localOffsetSeconds(int64_t utcMs) const override;
     double monotonicSeconds() const override;
+    bool followsRealTime() const override { return true; }
 };
 
 // A clock that moves only when told to: the tests' clock and the headless host's virtual time.
@@ -38,6 +41,7 @@ class ManualClock final : public Clock {
     int64_t utcNowMs() const override { return utcMs_.load(); }
     int64_t localOffsetSeconds(int64_t) const override { return offsetSeconds_.load(); }
     double monotonicSeconds() const override { return static_cast<double>(micros_.load()) / 1e6; }
+    bool followsRealTime() const override { return false; }
 
     void advance(double seconds);
     void setUtcMs(int64_t utcMs) { utcMs_ = utcMs; }

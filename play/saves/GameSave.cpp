@@ -33,6 +33,18 @@ void GameSave::SetInstance(GameSave* save, engine::Behaviour& owner) {
     auto& published = engine::World::current().runState<PublishedSave>();
     published.save = save;
     published.owner = &owner;
+    emulation::IGameSaveSlots::Publish(save, owner);
+}
+
+std::string GameSave::GetRootPath() const {
+    auto& world = engine::World::current();
+    auto* accounts = world.container().tryResolve<app::IAccountState>();
+    const char* folder = accounts && accounts->IsUnderAge() ? "Save_Underage" : "Save";
+    return (world.application().persistentDataPath() / folder).string() + "/";
+}
+
+std::string GameSave::GetBramSlotPath() {
+    return GetRootPath() + "Bram.sav";
 }
 
 void GameSave::CopyFolderSaveToSaveUnderage() {

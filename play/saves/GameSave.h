@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "emulation/IGameSaveSlots.h"
+
 namespace engine {
 class Behaviour;
 }
@@ -7,8 +11,9 @@ class Behaviour;
 namespace play {
 
 // The save slots of the game. What it does so far: the copy of the saves for an under-age user at
-// start-up; the slot files, their data and the save and load roads come with the play subsystem.
-class GameSave {
+// start-up; the battery-memory path and the slot the next play session loads. The slot files, their data
+// and the save and load roads come with the play subsystem.
+class GameSave : public emulation::IGameSaveSlots {
   public:
     // The account manager's one GameSave (nullptr while there is no account manager).
     static GameSave* Instance();
@@ -18,6 +23,18 @@ class GameSave {
     // The first start as an under-age user begins with a copy of the saves made before ("Save/" to
     // "Save_Underage/", files directly in the folder); once the under-age folder exists the two stay apart.
     void CopyFolderSaveToSaveUnderage();
+
+    // The folder of the slot files: "Save/" under the private storage, "Save_Underage/" for an under-age
+    // user.
+    std::string GetRootPath() const;
+    // The battery memory: the root folder's "Bram.sav".
+    std::string GetBramSlotPath() override;
+    // The slot file the next play session loads; empty for a fresh start.
+    std::string CurFilePath() const override { return mCurFilePath; }
+    void SetCurFilePath(std::string path) override { mCurFilePath = std::move(path); }
+
+  private:
+    std::string mCurFilePath;
 };
 
 }  // namespace play

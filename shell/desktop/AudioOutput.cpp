@@ -35,22 +35,53 @@ double AudioOutput::queuedSeconds() const {
            format_.sampleRate;
 }
 
+double AudioOutput::stepFor(double queuedSeconds) {
+    if (queuedSeconds > kHighQueuedSeconds)
+        return 1.0 + kRateCorrection;
+    if (queuedSeconds < kLowQueuedSeconds)
+        return 1.0 - kRateCorrection;
+    return 1.0;
+}
+
+void AudioOutput::resample(const uint8_t* in, size_t frames, size_t bytesPerFrame, double step, double& phase,
+                           std::vector<uint8_t>& out) {
+    out.clear();
+    if (step == 1.0) {
+        out.assign(in, in + frames * bytesPerFrame);
+        return;
+    }
+    double position = phase;
+    while (position < static_cast<double>(frames)) {
+        auto frame = static_cast<size_t>(position);
+        out.insert(out.end(), in + frame * bytesPerFrame, in + (frame + 1) * bytesPerFrame);
+        position += step;
+    }
+    phase = position - static_cast<double>(frames);
+}
+
 void AudioOutput::queue(const void* samples, size_t bytes) {
-    if (!started_) {
+    double queued = queuedSeconds();
+    if (!started_ || queued <= 0) {
+        // A stream that starts, or ran dry, gets its head start again.
+        if (started_)
+            ++underruns_;
         std::vector<uint8_t> silence(
             static_cast<size_t>(kHeadStartSeconds * format_.sampleRate) * bytesPerFrame_, 0);
         SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size()));
         SDL_PauseAudioDevice(device_, 0);
         started_ = true;
+        queued = queuedSeconds();
     }
-    auto roomFrames =
-        static_cast<size_t>(std::max(0.0, kMostQueuedSeconds - queuedSeconds()) * format_.sampleRate);
     size_t frames = bytes / bytesPerFrame_;
-    size_t taken = std::min(frames, roomFrames);
+    resample(static_cast<const uint8_t*>(samples), frames, bytesPerFrame_, stepFor(queued), phase_,
+             corrected_);
+    auto roomFrames = static_cast<size_t>(std::max(0.0, kMostQueuedSeconds - queued) * format_.sampleRate);
+    size_t outFrames = corrected_.size() / bytesPerFrame_;
+    size_t taken = std::min(outFrames, roomFrames);
     if (taken > 0)
-        SDL_QueueAudio(device_, samples, static_cast<Uint32>(taken * bytesPerFrame_));
-    accepted_ += taken;
-    dropped_ += frames - taken;
+        SDL_QueueAudio(device_, corrected_.data(), static_cast<Uint32>(taken * bytesPerFrame_));
+    accepted_ += std::min(frames, taken);
+    dropped_ += outFrames - taken;
 }
 
 }  // namespace shell::desktop

@@ -33,8 +33,10 @@ void CoreSound::receive(const int16_t* samples, int32_t count, int32_t sampleRat
     if (!output_ || output_->format().sampleRate != sampleRate) {
         if (failed_)
             return;
-        if (output_)
+        if (output_) {
             acceptedBefore_ += output_->framesAccepted();
+            underrunsBefore_ += output_->underruns();
+        }
         output_.reset();
         std::string error;
         output_ = AudioOutput::open({sampleRate, 1, AUDIO_S16SYS}, error);
@@ -59,6 +61,15 @@ namespace shell::desktop {
 uint64_t CoreSound::framesAccepted() const {
     std::lock_guard lock(mutex_);
     return acceptedBefore_ + (output_ ? output_->framesAccepted() : 0);
+}
+
+}  // namespace shell::desktop
+
+namespace shell::desktop {
+
+uint64_t CoreSound::underruns() const {
+    std::lock_guard lock(mutex_);
+    return underrunsBefore_ + (output_ ? output_->underruns() : 0);
 }
 
 }  // namespace shell::desktop

@@ -30,6 +30,8 @@ class CoreSound {
     double queuedSeconds() const;
     // Frames of the core's sound taken for playback so far.
     uint64_t framesAccepted() const;
+    // Times the queue ran dry while the core's sound played.
+    uint64_t underruns() const;
 
   private:
     using SetSink = void (*)(void (*)(const int16_t*, int32_t, int32_t, void*), void*);
@@ -39,7 +41,8 @@ class CoreSound {
     mutable std::mutex mutex_;
     std::unique_ptr<AudioOutput> output_;
     uint64_t acceptedBefore_ = 0;  // by streams closed for a change of rate
-    bool failed_ = false;          // said once
+    uint64_t underrunsBefore_ = 0;
+    bool failed_ = false;  // said once
 };
 
 }  // namespace shell::desktop

@@ -24,7 +24,7 @@ TEST(LocalisationKeys, EveryKeyNamedInTheAppHasARow) {
     std::regex named(R"re("(_[A-Z][A-Z0-9_]*[A-Z0-9])")re");
     std::set<std::string> missing;
     for (const char* folder : {"app", "toolkit", "menus", "consent", "account", "backend", "engagement",
-                               "play", "input", "multiplayer", "resources/Templates"}) {
+                               "play", "input", "multiplayer", "emulation", "resources/Templates"}) {
         if (!fs::exists(root / folder))
             continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {

@@ -1,0 +1,276 @@
+// The play scene in the app on the fake clock: pausing and returning, the back key, the app going to the
+// background and back, the exit prompt, sharing the picture and the high score.
+#include "account/FacebookManager.h"
+#include "app/AppServices.h"
+#include "app/BaseGameDialog.h"
+#include "app/Dialog2Buttons.h"
+#include "app/DialogConfirmation.h"
+#include "app/ISceneController.h"
+#include "app/SceneOpener.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Text.h"
+#include "multiplayer/DialogWaitingMult.h"
+#include "play/DialogPause.h"
+#include "tests/emulation_host/RecordingEmulator.h"
+#include "tests/play/PlayFixture.h"
+
+namespace play_test {
+namespace {
+
+using emulation::ConsoleState;
+
+class PlaySceneTest : public PlayFixture {
+  protected:
+    void backKey() {
+        engine::InputSystem::of(world()).tapKey(engine::KeyCode::Escape);
+        t.frames(2);
+    }
+    void SetUp() override { enterGame(); }
+};
+
+TEST_F(PlaySceneTest, ThePauseButtonPausesAndResumeReturnsWithTheTouchControlsAMomentLater) {
+    play::TouchControls::current().enabled = true;
+    scene->OnSettingButtonClicked();
+    ASSERT_TRUE(scene->dialogPause);
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    EXPECT_FALSE(scene->btnPauseImage->activeSelf());
+    EXPECT_TRUE(scene->touchManagerEnabled);
+    EXPECT_FALSE(scene->dialogPause->CanBeClosedIndirectly());
+
+    play::TouchControls::current().enabled = false;  // whatever happens meanwhile
+    scene->dialogPause->OnResumeClicked();
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+    EXPECT_TRUE(scene->btnPauseImage->activeSelf());
+    EXPECT_FLOAT_EQ(scene->timeResumeTouchManager, 0.1f);
+    t.frames(5);  // 0.083 s
+    EXPECT_FALSE(play::TouchControls::current().enabled);
+    t.frames(2);
+    EXPECT_TRUE(play::TouchControls::current().enabled) << "back as it was when the game was paused";
+}
+
+TEST_F(PlaySceneTest, ThePauseButtonDoesNothingWhileAlreadyPaused) {
+    scene->OnSettingButtonClicked();
+    auto* first = scene->dialogPause.get();
+    scene->OnSettingButtonClicked();
+    EXPECT_EQ(scene->dialogPause.get(), first);
+    EXPECT_EQ(scene->DialogStack().size(), 1u);
+}
+
+TEST_F(PlaySceneTest, TheBackKeyPausesAndResumesAndTwoPressesWithinAFifthOfASecondActOnce) {
+    backKey();
+    ASSERT_TRUE(scene->dialogPause);
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    backKey();  // 2 frames later: still locked
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    t.seconds(0.2);
+    backKey();
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+}
+
+TEST_F(PlaySceneTest, GoingToTheBackgroundOpensThePauseMenuAndComingBackKeepsIt) {
+    world().applicationPause(true);
+    ASSERT_TRUE(scene->dialogPause);
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    world().applicationPause(false);
+    t.frames(3);
+    EXPECT_TRUE(scene->dialogPause);
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+}
+
+TEST_F(PlaySceneTest, TheExitPromptOffersSaveOrQuitAndQuitGoesToTheMainMenu) {
+    scene->OnSettingButtonClicked();
+    scene->ExitToMainMenu("");
+    auto* prompt = dynamic_cast<app::Dialog2Buttons*>(scene->TopDialog());
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(prompt->txtButtonNamePositive);
+    EXPECT_EQ(prompt->txtButtonNamePositive->text(), "Save game");
+    scene->_OnClickCancel("");
+    EXPECT_FALSE(scene->dialogPause->AllowShowAds);
+    EXPECT_TRUE(runUntilScene("MainMenu"));
+}
+
+TEST_F(PlaySceneTest, SharingTakesTheFrameAsItIsNowAndTheNextFrameLeavesTheCopyAlone) {
+    scene->OnSettingButtonClicked();
+    host->ResumeGame();
+    t.seconds(0.5);
+    auto* facebook = world().container().tryResolve<account::FacebookManager>();
+    ASSERT_TRUE(facebook);
+    scene->ShareFB("");
+    auto shared = facebook->tempData;
+    EXPECT_EQ(shared.size(), 230400u);
+    EXPECT_EQ(shared, host->GetRawImgData());
+    t.seconds(0.5);
+    EXPECT_EQ(facebook->tempData, shared);
+}
+
+TEST_F(PlaySceneTest, ThePauseMenuShowsTheHighScoreOfTheGame) {
+    app::GameConfigs::hiScoreAddress() = {0xFFBEF2};
+    app::GameConfigs::isShort() = false;
+    app::GameConfigs::isDecimal() = false;
+    host->SetValueAtAddress(0xFFBEF2, 4321, false);
+    scene->OnSettingButtonClicked();
+    EXPECT_EQ(scene->GetTessaroHighScore(), 4321);
+    ASSERT_TRUE(scene->dialogPause->txtHighScore);
+    EXPECT_EQ(scene->dialogPause->txtHighScore->text(), "4321");
+}
+
+TEST_F(PlaySceneTest, ARefusedPauseMenuLeavesThePauseButtonAndTheTouchTimerAsTheyWere) {
+    scene->pauseDialogTemplate = "Templates/Play/NoSuchDialog";
+    scene->timeResumeTouchManager = 0.05f;
+    scene->OnSettingButtonClicked();
+    EXPECT_FALSE(scene->dialogPause);
+    EXPECT_TRUE(scene->btnPauseImage->activeSelf());
+    EXPECT_FLOAT_EQ(scene->timeResumeTouchManager, 0.05f);
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+class GameErrorTest : public PlayFixture {
+  protected:
+    // The confirmation on top of the play scene, if any.
+    app::DialogConfirmation* errorDialog() {
+        return dynamic_cast<app::DialogConfirmation*>(scene ? scene->TopDialog() : nullptr);
+    }
+};
+
+TEST_F(GameErrorTest, AMissingRomShowsAnErrorThatLeadsBackToTheMenu) {
+    world().loadScene(app::SceneNames().front());
+    ASSERT_TRUE(runUntilScene("MainMenu"));
+    t.seconds(1);
+    app::GameConfigs::selectedRomName() = "ROMs/R_XX";
+    world().container().resolve<app::ISceneController>().ChangeScene("Game");
+    ASSERT_TRUE(runUntilScene("Game"));
+    t.seconds(1.5);
+    scene = world().findObjectOfType<play::PlayGameScene>();
+    host = world().findObjectOfType<emulation::OstrineManager>();
+    EXPECT_EQ(host->State(), emulation::ConsoleState::Initing);
+    auto* dialog = errorDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->txtTitle);
+    EXPECT_EQ(dialog->txtTitle->text(), "The game cannot go on");
+    dialog->OnButtonClicked();
+    EXPECT_TRUE(runUntilScene("MainMenu"));
+}
+
+TEST_F(GameErrorTest, AnEmulationThreadThatEndsOnAnErrorShowsItInsteadOfAFrozenPicture) {
+    world().runState<emulation::EmulatorFactory>().create = [] {
+        struct Failing : emulation_host_test::RecordingEmulator {};
+        auto made = std::make_unique<Failing>();
+        made->failNextStep = true;
+        return made;
+    };
+    world().loadScene(app::SceneNames().front());
+    ASSERT_TRUE(runUntilScene("MainMenu"));
+    t.seconds(1);
+    world().container().resolve<app::ISceneController>().ChangeScene("Game");
+    ASSERT_TRUE(runUntilScene("Game"));
+    t.seconds(1.5);
+    scene = world().findObjectOfType<play::PlayGameScene>();
+    host = world().findObjectOfType<emulation::OstrineManager>();
+    EXPECT_EQ(host->State(), emulation::ConsoleState::Shutdowning);
+    ASSERT_TRUE(errorDialog());
+    errorDialog()->OnButtonClicked();
+    EXPECT_TRUE(runUntilScene("MainMenu"));
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+TEST_F(PlaySceneTest, AWaitingDialogThatDoesNotOpenIsTriedTenTimesHalfASecondApartThenGivenUp) {
+    scene->waitingDialogTemplate = "Templates/Play/NoSuchDialog";
+    engine::Log::startCapture();
+    scene->ShowWaitingDialog("", nullptr, true, 30);
+    t.seconds(4.4);  // tries 1 to 9
+    EXPECT_FALSE(engine::Log::capturedContains("did not open after"));
+    t.seconds(0.6);
+    EXPECT_TRUE(engine::Log::capturedContains("the waiting dialog did not open after 10 tries"));
+    engine::Log::stopCapture();
+    EXPECT_FALSE(scene->dialogWaitingMult);
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+}
+
+TEST_F(PlaySceneTest, TheWaitingDialogPausesTheGameWithItsStateAndTimeOut) {
+    scene->ShowWaitingDialog("", nullptr, true, 30);
+    ASSERT_TRUE(scene->dialogWaitingMult);
+    EXPECT_EQ(scene->dialogWaitingMult->Data(), R"({"enabletimeout":"True","state":"Pause","timeout":30})");
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    scene->dialogWaitingMult->SetCurrentStateDialog(multiplayer::DIALOGWAITINSTATE::WRONGROM);
+    EXPECT_EQ(scene->dialogWaitingMult->Data(), R"({"state":"WrongRom"})");
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+TEST(PlaySaveResults, TheSaveResultsShowTheirDialogsAndAFailedSaveBeforeLeavingStays) {
+    struct Row {
+        const char* name;
+        const char* result;
+        bool thenMenu;      // the exit prompt's save, else the pause menu's
+        const char* title;  // of the dialog shown, "" for none
+        bool leaves;
+    };
+    const std::vector<Row> rows = {
+        {"saved", "True", false, "Game saved", false},
+        {"not saved", "false", false, "Something went wrong", false},
+        {"an unknown result", "maybe", false, "", false},
+        {"saved before leaving", "TRUE", true, "", true},
+        {"not saved before leaving", "False", true, "Something went wrong", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayFixture f;
+        f.enterGame();
+        f.scene->OnSettingButtonClicked();
+        if (row.thenMenu)
+            f.scene->OnSaveCompletedAndGoMainMenu(row.result);
+        else
+            f.scene->onSaveCompleted(row.result);
+        auto* dialog = dynamic_cast<app::DialogConfirmation*>(f.scene->TopDialog());
+        if (*row.title) {
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->txtTitle->text(), row.title);
+        } else {
+            EXPECT_FALSE(dialog);
+        }
+        f.t.seconds(2);
+        EXPECT_EQ(f.activeScene(), row.leaves ? "MainMenu" : "Game");
+    }
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+TEST_F(PlaySceneTest, TheExitPromptOfAnUnderAgeUserOffersResumeInsteadOfSave) {
+    struct UnderAge : app::IAccountState {
+        bool IsUnderAge() const override { return true; }
+    } underAge;
+    world().container().bind<app::IAccountState>(underAge);
+    scene->OnSettingButtonClicked();
+    scene->ExitToMainMenu("");
+    auto* prompt = dynamic_cast<app::Dialog2Buttons*>(scene->TopDialog());
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->txtButtonNamePositive->text(), "Resume");
+    EXPECT_EQ(prompt->txtContent->text(), "Leave the game? Progress since your last save will be lost.");
+    scene->_OnClickResume("");
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+    EXPECT_FALSE(scene->dialogPause->AllowShowAds);
+    world().container().unbind<app::IAccountState>();
+}
+
+}  // namespace
+}  // namespace play_test
