@@ -14,6 +14,10 @@ enum class MultiEvent {
     PLAYER_PAUSED = 7,
     PLAYER_RESUMED = 8,
     PLAYER_LEAVE = 9,
+    PLAYER_JOIN = 10,
+    INGAME_READY = 11,
+    INGAME_PAUSE = 12,
+    INGAME_RESUME = 13,
 };
 
 }  // namespace multiplayer

@@ -4,27 +4,13 @@
 #include <string>
 #include <variant>
 
+#include "multiplayer/MultiEvent.h"
 #include "multiplayer/protocol/ProtoSerializer.h"
 
 namespace multiplayer {
 
-// The match events that the relay link raises, numbered as the match's listeners know them.
-enum class LinkEvent {
-    CONNECTING = 0,
-    CONNECTION_SUCCESS = 1,
-    CONNECTION_FAILED = 2,
-    CONNECTION_LOST = 3,
-    LOGIN_SUCCESS = 4,
-    LOGIN_FAILED = 5,
-    STATUS_CHANGED = 6,
-    PLAYER_PAUSED = 7,
-    PLAYER_RESUMED = 8,
-    PLAYER_LEAVE = 9,
-    PLAYER_JOIN = 10,
-    INGAME_READY = 11,
-    INGAME_PAUSE = 12,
-    INGAME_RESUME = 13,
-};
+// The match events that the relay link raises: the match's own events.
+using LinkEvent = MultiEvent;
 
 // What an event carries: nothing, a login answer, a cause, a machine status, whether the player named
 // is this player, a player, or a frame number.
