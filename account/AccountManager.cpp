@@ -1,9 +1,13 @@
 #include "account/AccountManager.h"
 
 #include "app/GameConfigs.h"
+#include "app/NetworkManager.h"
 #include "consent/UserAge.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "play/saves/GameSave.h"
+#include "toolkit/MyTime.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace account {
 
@@ -56,6 +60,65 @@ bool AccountManager::HasEmailCollected() const {
 
 bool AccountManager::HasRequestedToHideSubscribeDialog() const {
     return world().prefs().getInt(GameConfigs::KEY_HIDE_SUBSCRIBE_DIALOG, 0) > 0;
+}
+
+void AccountManager::SaveGame(int slot, std::function<void(bool)> completion) {
+    auto& saves = GameSaveManager();
+    auto* network = app::NetworkManager::Instance();
+    int target = slot;
+    const bool connected =
+        network ? network->IsConnect()
+                : world().application().internetReachability() != engine::NetworkReachability::NotReachable;
+    if (!connected) {
+        target = -1;
+    } else {
+        saves.Delete(-1);
+        for (int place = 3 * GameConfigs::indexGame(); place < slot; ++place) {
+            if (!saves.IsExist(place)) {
+                target = place;
+                break;
+            }
+        }
+    }
+    saveTarget_ = target;
+    saveCompletion_ = std::move(completion);
+    engine::Ref<AccountManager> self(this);
+    saves.Save(target, [self](bool saved) {
+        if (auto* accounts = self.get())
+            accounts->OnSaveCompleted(saved);
+    });
+}
+
+void AccountManager::OnSaveCompleted(bool saved) {
+    auto& saves = GameSaveManager();
+    if (saved) {
+        saves.SetSlotModifyTime(saveTarget_, MyClasses::MyTime::CurrentUnixTime());
+        saves.SetSlotLanguage(saveTarget_, saves.CurrentSaveLanguage());
+        saves.SetSlotCheatStatus(saveTarget_, saves.CheatEnabled ? "true" : "false");
+        if (saveTarget_ == -1)
+            SetHasLocalSaveForReconnect(true);
+    } else {
+        app::OstrineDebug::LogError("SAVELOAD",
+                                    "the game was not saved into slot " + std::to_string(saveTarget_));
+    }
+    if (auto completion = std::move(saveCompletion_)) {
+        saveCompletion_ = nullptr;
+        completion(saved);
+    }
+}
+
+bool AccountManager::HasLocalSaveForReconnect() const {
+    return world().prefs().getInt(kHasLocalSaveForReconnectKey, 0) == 1 && gameSave_ &&
+           gameSave_->IsExist(-1);
+}
+
+void AccountManager::SetHasLocalSaveForReconnect(bool value) {
+    world().prefs().setInt(kHasLocalSaveForReconnectKey, value ? 1 : 0);
+}
+
+void AccountManager::UploadLocalSave(int, std::function<void(bool)> completion) {
+    if (completion)
+        completion(false);
 }
 
 }  // namespace account

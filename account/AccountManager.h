@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,11 +51,34 @@ class AccountManager : public engine::Behaviour,
     bool HasRequestedToHideSubscribeDialog() const;  // "HideSubscribeDialog" above 0
     bool IsAuthenticated() const { return false; }
 
+    // Saves the running game. The target is the first empty slot of the current game below n (n itself
+    // when there is none); without a connection it is the offline slot -1, and with one the offline save
+    // is deleted first. On success the target's save time, language and cheat flag are stored (and for -1
+    // the reconnect offer is set); the completion gets the core's result.
+    void SaveGame(int slot, std::function<void(bool)> completion);
+    // The target of the last SaveGame; -2 before the first.
+    int lastSaveTarget() const { return saveTarget_; }
+    static constexpr const char* kHasLocalSaveForReconnectKey = "has_local_save_for_reconnect";
+    // Set and the offline slot holds a save.
+    bool HasLocalSaveForReconnect() const;
+    void SetHasLocalSaveForReconnect(bool value);
+    // Cloud saves need a backend account: until then nothing is in the cloud, nothing syncs and no
+    // upload succeeds.
+    bool IsCloudSave() const { return false; }
+    void SetIsCloudSave(bool) {}
+    bool IsSaveSyncing() const { return false; }
+    void SetIsSaveSyncing(bool) {}
+    void UploadLocalSave(int slot, std::function<void(bool)> completion);
+
     void awake() override;
     void onDestroy() override;
 
   private:
+    void OnSaveCompleted(bool saved);
+
     std::unique_ptr<play::GameSave> gameSave_;
+    std::function<void(bool)> saveCompletion_;
+    int saveTarget_ = -2;
     std::vector<int> agesSet_;
     std::unique_ptr<input::ControllerConfig> controllerConfig_;
 };

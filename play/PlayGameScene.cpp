@@ -27,6 +27,7 @@
 #include "multiplayer/MultiplayerManager.h"
 #include "play/DialogPause.h"
 #include "play/DialogRewind.h"
+#include "play/DialogSaveLoad.h"
 #include "play/OstrineMultiEventHandle.h"
 #include "play/TutorialFlow.h"
 #include "toolkit/MyLocalizationManager.h"
@@ -314,12 +315,25 @@ void PlayGameScene::openMainMenu() {
         world().loadScene(kMainMenuScene);
 }
 
-void PlayGameScene::openSaveDialog(bool /*goToMenu*/) {
+void PlayGameScene::openSaveDialog(bool goToMenu) {
     auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
-    // The save dialog reports through onSaveCompleted or OnSaveCompletedAndGoMainMenu; it comes with the
-    // save work.
-    if (!opener || !opener->OpenDialog(saveLoadDialogTemplate, "save"))
+    auto* dialog = opener ? opener->OpenDialog(saveLoadDialogTemplate, "save") : nullptr;
+    if (!dialog) {
         engine::Log::warning("[Play] the save dialog did not open");
+        return;
+    }
+    if (auto* saveLoad = dynamic_cast<DialogSaveLoad*>(dialog)) {
+        engine::Ref<PlayGameScene> self(this);
+        saveLoad->onSaveCompleted = [self, goToMenu](const std::string& outcome) {
+            auto* scene = self.get();
+            if (!scene)
+                return;
+            if (goToMenu)
+                scene->OnSaveCompletedAndGoMainMenu(outcome);
+            else
+                scene->onSaveCompleted(outcome);
+        };
+    }
 }
 
 void PlayGameScene::SaveAndCloseWhenCompleted() {

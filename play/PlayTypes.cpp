@@ -2,6 +2,7 @@
 
 #include "play/DialogPause.h"
 #include "play/DialogRewind.h"
+#include "play/DialogSaveLoad.h"
 #include "play/PlayGameScene.h"
 #include "play/TutorialFlow.h"
 
@@ -11,6 +12,7 @@ void RegisterPlayTypes() {
     PlayGameScene::RegisterTemplateType();
     DialogPause::RegisterTemplateType();
     DialogRewind::RegisterTemplateType();
+    DialogSaveLoad::RegisterTemplateType();
     TutorialFlow::RegisterTemplateType();
 }
 
