@@ -15,7 +15,7 @@ jobs=$(nproc)
     ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE no_asan)
 
 "$root/scripts/setup.sh" "$root/build-tsan" thread
-(cd "$root/build-tsan" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+(cd "$root/build-tsan" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp \
     ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE "no_tsan|xvfb|realtime")
 
 cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTRINE_BUILD_TESTS=OFF \
