@@ -8,6 +8,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Image.h"
 #include "input/ControlLayoutManager.h"
 #include "tests/input/InputRig.h"
 
@@ -134,10 +135,16 @@ TEST(ControlLayout, TapOnTheCentreOfAPressesA) {
     setScreen(r.t, 1136, 640);
     CLM& layout = makeLayout(r.t);
     auto a = layout.Look(CLM::BTN_A).centre(1136, 640);
+    auto* picture = layout.object().findChild("Pad/BtnA")->getComponent<engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->overrideSprite, nullptr);
     r.in().beginTouch(1, a);
     r.t.frame();
     EXPECT_EQ(r.down(), std::vector<int>{input::GameInputController::BTN_A});
-    r.in().endTouch(1, a);
     r.t.frame();
+    EXPECT_NE(picture->overrideSprite, nullptr);  // the pressed picture
+    r.in().endTouch(1, a);
+    r.t.frames(2);
     EXPECT_TRUE(r.down().empty());
+    EXPECT_EQ(picture->overrideSprite, nullptr);
 }
