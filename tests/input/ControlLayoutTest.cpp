@@ -111,6 +111,11 @@ TEST(ControlLayout, OpacityAndScales) {
     setScreen(t, 1136, 640);
     CLM& layout = makeLayout(t);
     auto& prefs = t.world().prefs();
+    // The modern style snaps the stick to eight directions; the arcade style does not.
+    EXPECT_TRUE(controls::Controls::of(t.world()).Stick()->snap);
+    prefs.setInt(CLM::KEY_CONTROLLER_STYLE, 1);
+    layout.ApplyControllerLayout();
+    EXPECT_FALSE(controls::Controls::of(t.world()).Stick()->snap);
     engine::Color startBefore = layout.Look(CLM::BTN_START).idleColor;
     prefs.setFloat(CLM::KEY_CONTROLLER_OPACITY, 0);
     prefs.setFloat("btn_a_scale", 1.5f);
