@@ -70,9 +70,35 @@ std::shared_ptr<engine::Sprite> disc(uint8_t shade, bool hollow) {
     return engine::Sprite::whole(texture);
 }
 
+// The ring with the wedge of one direction slot lit (0 up, clockwise in steps of 45 degrees).
+std::shared_ptr<engine::Sprite> ringWithSlot(int slot) {
+    constexpr int kSize = 64;
+    auto texture = std::make_shared<engine::Texture2D>(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float dx = x + 0.5f - kSize / 2.0f, dy = y + 0.5f - kSize / 2.0f;
+            float r = std::sqrt(dx * dx + dy * dy) / (kSize / 2.0f);
+            engine::Color32 c{235, 235, 235, 0};
+            if (r <= 1 && r > 0.85f)
+                c = {118, 118, 118, 230};
+            else if (r > 0.3f && r <= 0.85f &&
+                     controls::TouchStick::SnapSlot(std::atan2(dx, dy) * 57.29577951f) == slot)
+                c.a = 200;
+            texture->setPixel(x, y, c);
+        }
+    texture->apply();
+    return engine::Sprite::whole(texture);
+}
+
 struct Pictures {
     std::shared_ptr<engine::Sprite> idle = disc(235, false), pressed = disc(150, false),
                                     ring = disc(235, true), ringPressed = disc(180, true);
+    std::array<std::shared_ptr<engine::Sprite>, 8> slots = [] {
+        std::array<std::shared_ptr<engine::Sprite>, 8> out;
+        for (int i = 0; i < 8; ++i)
+            out[static_cast<size_t>(i)] = ringWithSlot(i);
+        return out;
+    }();
 };
 const Pictures& pictures() {
     static const Pictures p;
@@ -245,7 +271,12 @@ void ControlLayoutManager::update() {
     }
     if (engine::Image* ring = images_[DPAD].get()) {
         const auto* stick = touch.Stick();
-        ring->overrideSprite = stick && stick->pressed ? pictures().ringPressed : nullptr;
+        // A snapping stick shows the slot it reports; a free one only that it is held.
+        if (stick && stick->pressed)
+            ring->overrideSprite = stick->slot >= 0 ? pictures().slots[static_cast<size_t>(stick->slot)]
+                                                    : pictures().ringPressed;
+        else
+            ring->overrideSprite = nullptr;
     }
 }
 

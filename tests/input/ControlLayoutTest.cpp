@@ -153,3 +153,22 @@ TEST(ControlLayout, TapOnTheCentreOfAPressesA) {
     EXPECT_TRUE(r.down().empty());
     EXPECT_EQ(picture->overrideSprite, nullptr);
 }
+
+TEST(ControlLayout, TheRingShowsTheSnappedSlot) {
+    InputRig r;
+    setScreen(r.t, 1136, 640);
+    CLM& layout = makeLayout(r.t);
+    auto* ring = layout.object().findChild("Pad/DPad")->getComponent<engine::Image>();
+    auto centre = layout.Look(CLM::DPAD).centre(1136, 640);
+    r.in().beginTouch(1, {centre.x + 30, centre.y});  // right: slot 2
+    r.t.frames(2);
+    ASSERT_NE(ring->overrideSprite, nullptr);
+    auto right = ring->overrideSprite;
+    r.in().moveTouch(1, {centre.x, centre.y + 30});  // up: slot 0
+    r.t.frames(2);
+    EXPECT_NE(ring->overrideSprite, right);
+    EXPECT_EQ(controls::Controls::of(r.t.world()).Stick()->slot, 0);
+    r.in().endTouch(1, {centre.x, centre.y + 30});
+    r.t.frames(2);
+    EXPECT_EQ(ring->overrideSprite, nullptr);
+}
