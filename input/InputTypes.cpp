@@ -3,6 +3,7 @@
 #include "app/CoreBindings.h"
 #include "engine/ui/ComponentTypes.h"
 #include "input/ActiveController.h"
+#include "input/ControlLayoutManager.h"
 #include "input/ControlNavigationHandler.h"
 #include "input/DialogControllerMapping.h"
 #include "input/GameInputController.h"
@@ -12,6 +13,7 @@ namespace input {
 void RegisterInputTypes() {
     engine::ComponentTypes::define<GameInputController>("GameInputController")
         .field("isEnableUpdate", &GameInputController::isEnableUpdate);
+    ControlLayoutManager::RegisterTemplateType();
     ControlNavigationHandler::RegisterTemplateType();
     ButtonMappingCell::RegisterTemplateType();
     DialogButtonRecognition::RegisterTemplateType();

@@ -22,6 +22,7 @@
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "input/ControlLayoutManager.h"
 #include "input/GameInputController.h"
 #include "multiplayer/DialogWaitingMult.h"
 #include "multiplayer/MultiplayerManager.h"
@@ -96,6 +97,19 @@ void PlayGameScene::onEnable() {
         input->setEnabled(true);
     if (!ostrineManager)
         ostrineManager = world().findObjectOfType<emulation::OstrineManager>();
+    if (auto* layout = world().findObjectOfType<input::ControlLayoutManager>()) {
+        engine::Ref<PlayGameScene> self(this);
+        layout->onButtonLayout = [self](int buttonLayout) {
+            if (auto* scene = self.get())
+                if (auto* host = scene->ostrineManager.get())
+                    host->SetButtonLayout(buttonLayout);
+        };
+    }
+}
+
+void PlayGameScene::ApplyControllerLayout() {
+    if (auto* layout = world().findObjectOfType<input::ControlLayoutManager>())
+        layout->ApplyControllerLayout();
 }
 
 void PlayGameScene::start() {
@@ -124,6 +138,7 @@ void PlayGameScene::start() {
                 scene->OnPauseButtonTutorialComplete();
         });
     }
+    ApplyControllerLayout();
 }
 
 void PlayGameScene::OnPauseButtonTutorialComplete() {
@@ -246,6 +261,7 @@ void PlayGameScene::ReturnToGame(const std::string& /*data*/) {
     setSkipShowingAdOnResume(false);
     if (auto* rewind = dialogRewind.get())
         rewind->SetCooldownCircleVisibility(true);
+    ApplyControllerLayout();
 }
 
 void PlayGameScene::ReturnToGameOnRewind(const std::string& /*data*/) {
@@ -256,6 +272,7 @@ void PlayGameScene::ReturnToGameOnRewind(const std::string& /*data*/) {
     setSkipShowingAdOnResume(false);
     if (auto* rewind = dialogRewind.get())
         rewind->SetCooldownCircleVisibility(true);
+    ApplyControllerLayout();
 }
 
 void PlayGameScene::InterruptGame() {

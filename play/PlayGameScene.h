@@ -114,6 +114,8 @@ class PlayGameScene : public app::BaseGameScene, public app::IPlayGameScene {
     void OnBecomeForeground() override;
     void Resume(const std::string& sender);
     void ReturnToGame(const std::string& data);
+    // Lays the on-screen pad out again from the stored settings (at the start and on every resume).
+    void ApplyControllerLayout();
     void ReturnToGameOnRewind(const std::string& data);
     void InterruptGame();
     void ExitToMainMenu(const std::string& data);

@@ -206,6 +206,25 @@ void Controls::SetTouchStick(engine::Rect area, float radius) {
     stick_->radius = radius > 0 ? radius : 1;
 }
 
+void Controls::SetTouchStickSnap(bool snap) {
+    if (stick_)
+        stick_->snap = snap;
+}
+
+int TouchStick::SnapSlot(float angleDegrees) {
+    float a = std::fmod(angleDegrees, 360.0f);
+    if (a < 0)
+        a += 360;
+    return static_cast<int>(std::floor((a + 22.5f) / 45.0f)) % 8;
+}
+
+engine::Vector2 TouchStick::SlotDirection(int slot) {
+    static constexpr float kDirections[8][2] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
+                                                {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+    const auto& d = kDirections[((slot % 8) + 8) % 8];
+    return {d[0], d[1]};
+}
+
 void Controls::RemoveTouchStick() {
     stick_.reset();
 }
@@ -379,6 +398,7 @@ void Controls::updateTouch() {
             stick.pressed = false;
             stick.finger = -1;
             stick.direction = {};
+            stick.slot = -1;
         } else {
             stick.pressed = true;
             stick.finger = finger->fingerId;
@@ -386,6 +406,12 @@ void Controls::updateTouch() {
             engine::Vector2 d = (finger->position - centre) * (1.0f / stick.radius);
             float length = std::sqrt(d.x * d.x + d.y * d.y);
             stick.direction = length > 1 ? d * (1.0f / length) : d;
+            stick.slot = -1;
+            if (stick.snap && length > 0) {
+                constexpr float kDegrees = 57.29577951f;
+                stick.slot = TouchStick::SnapSlot(std::atan2(d.x, d.y) * kDegrees);
+                stick.direction = TouchStick::SlotDirection(stick.slot);
+            }
         }
     }
 }

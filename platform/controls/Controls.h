@@ -189,6 +189,16 @@ struct TouchStick {
     bool pressed = false;
     int finger = -1;
     engine::Vector2 direction;
+    // With snapping the stick reports one of eight directions and names its slot (0 up, then clockwise
+    // in steps of 45 degrees); -1 while released or not snapping.
+    bool snap = false;
+    int slot = -1;
+
+    // The slot of a direction at that angle, in degrees clockwise from up: each slot covers 45 degrees
+    // centred on its direction, and a boundary belongs to the slot clockwise of it.
+    static int SnapSlot(float angleDegrees);
+    // The direction a slot reports: (0, 1), (1, 1), (1, 0), ... clockwise; diagonals are not normalised.
+    static engine::Vector2 SlotDirection(int slot);
 };
 
 // The controllers and the touch controls of one world, rebuilt from the engine's raw input at the start
@@ -219,6 +229,8 @@ class Controls {
     void SetTouchButton(ControlType type, engine::Rect area);
     void RemoveTouchButton(ControlType type);
     void SetTouchStick(engine::Rect area, float radius);
+    // Whether the stick snaps to eight directions.
+    void SetTouchStickSnap(bool snap);
     void RemoveTouchStick();
     const std::vector<TouchButton>& TouchButtons() const { return touchButtons_; }
     // The stick, or nullptr when there is none.

@@ -1,5 +1,7 @@
 // The play scene in the app on the fake clock: pausing and returning, the back key, the app going to the
 // background and back, the exit prompt, sharing the picture and the high score.
+#include <algorithm>
+
 #include "account/FacebookManager.h"
 #include "app/AppServices.h"
 #include "app/BaseGameDialog.h"
@@ -7,10 +9,15 @@
 #include "app/DialogConfirmation.h"
 #include "app/ISceneController.h"
 #include "app/SceneOpener.h"
+#include "engine/core/Application.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/ScreenRenderer.h"
 #include "engine/ui/Text.h"
+#include "input/ControlLayoutManager.h"
 #include "multiplayer/DialogWaitingMult.h"
+#include "platform/controls/Controls.h"
 #include "play/DialogPause.h"
 #include "tests/emulation_host/RecordingEmulator.h"
 #include "tests/play/PlayFixture.h"
@@ -270,6 +277,51 @@ TEST_F(PlaySceneTest, TheExitPromptOfAnUnderAgeUserOffersResumeInsteadOfSave) {
     EXPECT_EQ(host->State(), ConsoleState::Playing);
     EXPECT_FALSE(scene->dialogPause->AllowShowAds);
     world().container().unbind<app::IAccountState>();
+}
+
+TEST_F(PlaySceneTest, ThePadIsLaidOutAtTheStartAndAgainOnResume) {
+    auto* layout = world().findObjectOfType<input::ControlLayoutManager>();
+    ASSERT_TRUE(layout);
+    const auto& info = world().application().info();
+    float W = static_cast<float>(info.screenWidth), H = static_cast<float>(info.screenHeight);
+    auto areaOf = [&](controls::ControlType type) {
+        for (const auto& b : controls::Controls::of(world()).TouchButtons())
+            if (b.type == type)
+                return b.area;
+        return engine::Rect{};
+    };
+    EXPECT_EQ(areaOf(controls::ControlType::Action1),
+              layout->Look(input::ControlLayoutManager::BTN_A).area(W, H));
+
+    world().prefs().setFloat("btn_a_offset_x", 0.5f);
+    scene->OnSettingButtonClicked();
+    scene->dialogPause->OnResumeClicked();
+    EXPECT_NEAR(layout->Look(input::ControlLayoutManager::BTN_A).centre(W, H).x, 0.5f * W, 0.01f);
+    engine::Rect a = areaOf(controls::ControlType::Action1);
+    EXPECT_NEAR(a.x + a.width / 2, 0.5f * W, 0.01f);
+}
+
+TEST_F(PlaySceneTest, ThePadIsDrawnOverThePictureAndOpacityZeroHidesIt) {
+    auto* layout = world().findObjectOfType<input::ControlLayoutManager>();
+    ASSERT_TRUE(layout);
+    const auto& info = world().application().info();
+    float W = static_cast<float>(info.screenWidth), H = static_cast<float>(info.screenHeight);
+    auto at = [&](input::ControlLayoutManager::Control c) {
+        engine::Vector2 p = layout->Look(c).centre(W, H);
+        return engine::ScreenRenderer::of(world()).render().atScreen(static_cast<int>(p.x),
+                                                                     static_cast<int>(p.y));
+    };
+    auto* pad = layout->object().findChild("Pad");
+    ASSERT_TRUE(pad);
+    for (auto c : {input::ControlLayoutManager::BTN_A, input::ControlLayoutManager::BTN_B}) {
+        engine::Color32 drawn = at(c);
+        EXPECT_GE(std::min({drawn.r, drawn.g, drawn.b}), 180) << c;  // the light disc
+    }
+    world().prefs().setFloat(input::ControlLayoutManager::KEY_CONTROLLER_OPACITY, 0);
+    layout->ApplyControllerLayout();
+    engine::Color32 hidden = at(input::ControlLayoutManager::BTN_A);
+    pad->setActive(false);
+    EXPECT_EQ(hidden, at(input::ControlLayoutManager::BTN_A));
 }
 
 }  // namespace

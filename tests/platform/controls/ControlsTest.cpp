@@ -186,3 +186,35 @@ TEST(ControlTypeNames, NamesAsTheSettingsStoreThem) {
 }
 
 }  // namespace
+
+TEST(TouchStickSnap, AnglesBySlotAndDirection) {
+    struct Case {
+        float angle;
+        int slot;
+        engine::Vector2 direction;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 1}},    {22.4f, 0, {0, 1}},  {22.5f, 1, {1, 1}},   {67.5f, 2, {1, 0}},
+        {180, 4, {0, -1}}, {337.5f, 0, {0, 1}}, {292.5f, 7, {-1, 1}}, {-10, 0, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        EXPECT_EQ(controls::TouchStick::SnapSlot(c.angle), c.slot);
+        EXPECT_EQ(controls::TouchStick::SlotDirection(c.slot).x, c.direction.x);
+        EXPECT_EQ(controls::TouchStick::SlotDirection(c.slot).y, c.direction.y);
+    }
+}
+
+TEST_F(ControlsTest, SnappingStickReportsTheSlotDirectionAndFreeStickTheVector) {
+    controls.SetTouchStick({0, 0, 200, 200}, 50);
+    controls.SetTouchStickSnap(true);
+    input.beginTouch(1, {130, 130});  // up and right
+    t.frame();
+    EXPECT_EQ(controls.Stick()->slot, 1);
+    EXPECT_FLOAT_EQ(controls.Stick()->direction.x, 1);
+    EXPECT_FLOAT_EQ(controls.Stick()->direction.y, 1);
+    controls.SetTouchStickSnap(false);
+    t.frame();
+    EXPECT_EQ(controls.Stick()->slot, -1);
+    EXPECT_FLOAT_EQ(controls.Stick()->direction.x, 0.6f);
+}

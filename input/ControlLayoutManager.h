@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/TouchLook.h"
+
+namespace engine {
+class Image;
+class Sprite;
+}  // namespace engine
+
+namespace input {
+
+// Lays out the play scene's on-screen pad from the pad settings the player stores: for each control its
+// corner, offset, size and colours, and the touch rectangle that turns a finger on it into input. Also
+// tells the emulation host whether the emulated pad has three or six buttons.
+class ControlLayoutManager : public engine::Behaviour {
+  public:
+    using Pair = std::pair<float, float>;
+    // The pad's controls in their fixed order; Start is laid out by the scene.
+    enum Control { DPAD = 0, BTN_A, BTN_B, BTN_C, BTN_X, BTN_Y, BTN_Z, BTN_C1, BTN_C2, BTN_C3, BTN_START };
+    static constexpr int kControlCount = 11;
+
+    static constexpr const char* KEY_BUTTON_LAYOUT = "KEY_BUTTON_LAYOUT";
+    static constexpr const char* KEY_CONTROLLER_STYLE = "KEY_CONTROLLER_STYLE";
+    static constexpr const char* KEY_CONTROLLER_OPACITY = "KEY_CONTROLLER_OPACITY";
+    static constexpr double kThreeButtonDelay = 0.5;
+
+    // The preference key prefix of a control ("dpad", "btn_a", ...); Start has none.
+    static const char* KeyOf(Control control);
+    // The touch-device control a pad control drives.
+    static controls::ControlType TypeOf(Control control);
+
+    // Base sizes in the touch pictures' size unit.
+    float dPadRingSize = 0.06f;
+    float dPadKnobSize = 0.05f;
+    float bigButtonSize = 0.027f;
+    float smallButtonSize = 0.0216f;
+
+    // The current default positions, x then y, as fractions of the screen.
+    Pair DPAD_DEF, BTNA_DEF, BTNB_DEF, BTNC_DEF, BTNX_DEF, BTNY_DEF, BTNZ_DEF, BTNC1_DEF, BTNC2_DEF,
+        BTNC3_DEF;
+    const Pair& DefaultOf(Control control) const;
+
+    // Receives the button layout the host should take (3 or 6); set by the play scene.
+    std::function<void(int)> onButtonLayout;
+
+    // The look of each control after the last application; the d-pad's is its ring's.
+    const controls::TouchLook& Look(Control control) const { return looks_[control]; }
+    const controls::TouchLook& Knob() const { return knob_; }
+    bool Snaps() const { return snap_; }
+    int ButtonLayout() const { return buttonLayout_; }
+
+    void SelectDefaultParameters();
+    // Reads the stored settings afresh and applies them to every control.
+    void ApplyControllerLayout();
+    void Set3ButtonLayout();
+
+    void onEnable() override;
+    void update() override;
+
+    static void RegisterTemplateType();
+
+  private:
+    void place(Control control, const std::string& defaultSide);
+    void registerTouch(float width, float height);
+    // The pictures of the pad: one image per control under a "Pad" child of the scene's canvas.
+    void draw(float width, float height);
+    engine::Image* image(const char* name);
+
+    std::array<controls::TouchLook, kControlCount> looks_{};
+    controls::TouchLook knob_;
+    bool snap_ = true;
+    int buttonLayout_ = 6;
+    engine::Ref<engine::SceneObject> pad_;
+    std::array<engine::Ref<engine::Image>, kControlCount> images_{};
+    engine::Ref<engine::Image> knobImage_;
+};
+
+}  // namespace input
