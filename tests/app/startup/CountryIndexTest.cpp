@@ -4,11 +4,11 @@
 
 #include "account/ServicesManager.h"
 #include "app/GameConfigs.h"
-#include "toolkit/OstrineDebug.h"
 #include "consent/AgeGatePolicy.h"
 #include "consent/CountryIndexAtStart.h"
 #include "engine/core/Files.h"
 #include "tests/app/startup/AppFixture.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace {
 
