@@ -17,12 +17,13 @@ void logEnd(const char* loop, const std::exception& e) {
 }
 }  // namespace
 
+// The start is taken on the main thread, when the loop is made: read on the emulation thread, it would
+// hang on when that thread first ran, and a lockstep run would no longer give the same frames every time.
 OstrineUpdateSingle::OstrineUpdateSingle(OstrineManager& manager, Emulator& emulator)
-    : ostrineManager(manager), emulator(emulator) {}
+    : ostrineManager(manager), emulator(emulator), startTime(manager.pace()->now()) {}
 
 void OstrineUpdateSingle::Update() {
     EmulationPace& pace = *ostrineManager.pace();
-    startTime = pace.now();
     try {
         while (!threadShouldStop.load() && pace.beginPass()) {
             pass();
@@ -59,11 +60,13 @@ void OstrineUpdateSingle::pass() {
 OstrineUpdateMultiPlayer::OstrineUpdateMultiPlayer(OstrineManager& manager,
                                                    multiplayer::MultiplayerManager& multiplayerManager,
                                                    Emulator& emulator)
-    : ostrineManager(manager), multiplayerManager(multiplayerManager), emulator(emulator) {}
+    : ostrineManager(manager),
+      multiplayerManager(multiplayerManager),
+      emulator(emulator),
+      last(manager.pace()->now()) {}
 
 void OstrineUpdateMultiPlayer::Update() {
     EmulationPace& pace = *ostrineManager.pace();
-    last = pace.now();
     try {
         while (!threadShouldStop.load() && pace.beginPass()) {
             if (!pass()) {
