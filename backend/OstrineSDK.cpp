@@ -180,6 +180,14 @@ bool successStatus(int status, bool wide) {
 }  // namespace
 
 OstrineSDK::OstrineSDK() = default;
+
+std::optional<std::vector<uint8_t>> OstrineSDK::readUploadFile(const std::string& path,
+                                                               const OnFailed& onFailed) {
+    auto bytes = engine::files::readBytes(path);
+    if (!bytes && onFailed)
+        onFailed(ERR_FILE_NOT_FOUND, "File not found");
+    return bytes;
+}
 OstrineSDK::~OstrineSDK() {
     RemoteFetch::ClearClient(http_.get());
 }
@@ -830,12 +838,9 @@ void OstrineSDK::CreateGameCell(OnSucceed<CloudCellDataResult> onSucceed, OnFail
 void OstrineSDK::ProcessUploadSave(const std::string& localFilePath, const std::string& cellID,
                                    int hoursPlayed, PlatformOS os, OnSucceed<CloudCellUploadResult> onSucceed,
                                    OnFailed onFailed) {
-    auto bytes = engine::files::readBytes(localFilePath);
-    if (!bytes) {
-        if (onFailed)
-            onFailed(ERR_FILE_NOT_FOUND, "File not found");
+    auto bytes = readUploadFile(localFilePath, onFailed);
+    if (!bytes)
         return;
-    }
     auto request =
         HttpRequest::postMultipart(BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "saveGameCell",
                                    {{"file", std::string(bytes->begin(), bytes->end()), "save", "text/plain"},
@@ -905,12 +910,9 @@ void OstrineSDK::ProcessUploadControllerCfg(const std::string& localFilePath,
                                             const std::string& controllerConfigID,
                                             OnSucceed<CloudControllerConfigUploadResult> onSucceed,
                                             OnFailed onFailed) {
-    auto bytes = engine::files::readBytes(localFilePath);
-    if (!bytes) {
-        if (onFailed)
-            onFailed(ERR_FILE_NOT_FOUND, "File not found");
+    auto bytes = readUploadFile(localFilePath, onFailed);
+    if (!bytes)
         return;
-    }
     auto request =
         HttpRequest::postMultipart(BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "updateControllerConfig",
                                    {{"file", std::string(bytes->begin(), bytes->end()), "save", "text/plain"},

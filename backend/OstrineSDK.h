@@ -213,6 +213,9 @@ class OstrineSDK : public engine::Behaviour {
     engine::Routine RegionListDownload();
     std::string address(const std::string& link) const;
     static void fire(const std::function<void(const std::string&)>& hook);
+    // The file an upload posts; a missing or unreadable one fails the request at once.
+    static std::optional<std::vector<uint8_t>> readUploadFile(const std::string& path,
+                                                              const OnFailed& onFailed);
 
     std::string BASE_AUTHEN_URL, BASE_CLOUD_URL, BASE_CONFIG_URL, BASE_LOBBY_URL;
     std::string accessToken;
