@@ -121,4 +121,16 @@ void AccountManager::UploadLocalSave(int, std::function<void(bool)> completion) 
         completion(false);
 }
 
+void AccountManager::RegisterSaveSyncingCallback(std::function<void()> onSuccess,
+                                                 std::function<void(ESaveSyncingError)>, float) {
+    if (!IsSaveSyncing() && onSuccess)
+        onSuccess();
+}
+
+void AccountManager::SyncSave() {
+    if (!cloudSaveInfo_)
+        return;
+    // Cells only come from a signed-in backend session, which this manager does not hold yet.
+}
+
 }  // namespace account

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/AppServices.h"
 #include "app/RunInstance.h"
+#include "backend/BackendRecords.h"
 #include "consent/UserAge.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -69,6 +71,18 @@ class AccountManager : public engine::Behaviour,
     bool IsSaveSyncing() const { return false; }
     void SetIsSaveSyncing(bool) {}
     void UploadLocalSave(int slot, std::function<void(bool)> completion);
+    // The cloud cells of the last list request; none before one was fetched.
+    const std::optional<std::vector<Brenwick::CloudCellDataResult>>& ListCloudSaveInfo() const {
+        return cloudSaveInfo_;
+    }
+    enum class ESaveSyncingError { NONE = 0, SDK_NOT_AUTHENTICATED = 1, FAILED = 2, TIMEOUT = 3 };
+    // One pair of outcome callbacks for the running cloud sync, each called once: success when no
+    // download runs any more, failure with TIMEOUT when the given seconds end first. With nothing
+    // syncing the success comes at once.
+    void RegisterSaveSyncingCallback(std::function<void()> onSuccess,
+                                     std::function<void(ESaveSyncingError)> onFailure, float seconds);
+    // Brings the slots of the current game in line with the cloud cells once their list is known.
+    void SyncSave();
 
     void awake() override;
     void onDestroy() override;
@@ -79,6 +93,7 @@ class AccountManager : public engine::Behaviour,
     std::unique_ptr<play::GameSave> gameSave_;
     std::function<void(bool)> saveCompletion_;
     int saveTarget_ = -2;
+    std::optional<std::vector<Brenwick::CloudCellDataResult>> cloudSaveInfo_;
     std::vector<int> agesSet_;
     std::unique_ptr<input::ControllerConfig> controllerConfig_;
 };

@@ -1,8 +1,13 @@
 #include "account/ServicesManager.h"
 
 #include "app/GameConfigs.h"
+#include "app/GameManager.h"
+#include "app/NetworkManager.h"
 #include "backend/OstrineSDK.h"
 #include "engine/core/Container.h"
+#include "engine/core/World.h"
+#include "toolkit/MyLocalizationManager.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace account {
 
@@ -43,6 +48,63 @@ void ServicesManager::DownloadCountryRegulationIndex() {
 void ServicesManager::CheckForCountryRegulationUpdate() {
     if (app::GameConfigs::CountryRefenrenceUpdated())
         DownloadCountryRegulationIndex();
+}
+
+void ServicesManager::SignIn(std::function<void(bool)> callback, bool) {
+    app::OstrineDebug::Log("SERVICES", "no game service on this device: sign-in fails");
+    if (callback)
+        callback(false);
+}
+
+void ServicesManager::SelfSignInCallBack(bool signedIn) {
+    if (!signedIn)
+        return;
+    // A signed-in platform user is never reported here, so no server authorisation code ever comes.
+    app::OstrineDebug::Log("SERVICES", "signed in without a game server to hand the code to");
+}
+
+void ServicesManager::ShowRequiredSignIn() {
+    auto* games = object().getComponent<app::GameManager>();
+    if (!games)
+        return;
+    auto text = [](const char* key) { return MyClasses::MyLocalizationManager::LoadKey(key); };
+    engine::Ref<ServicesManager> self(this);
+    games->OpenYesNoDialog({
+        .title = text("_DIALOG_TITLE_SIGN_IN_REQUIRED"),
+        .content = text("_DIALOG_CONTENT_SIGN_IN_REQUIRED_ANDROID"),
+        .positiveButtonName = text("_DIALOG_BUTTON_SIGN_IN"),
+        .negativeButtonName = text("_DIALOG_BUTTON_CANCEL"),
+        .onPositive =
+            [self](const std::string&) {
+                if (auto* services = self.get())
+                    services->SignIn(
+                        [self](bool ok) {
+                            if (auto* s = self.get())
+                                s->SelfSignInCallBack(ok);
+                        },
+                        false);
+            },
+        .onNegative = [](const std::string&) {},
+    });
+}
+
+void ServicesManager::isAccessTokenValid(std::function<void(bool)> callback) {
+    if (!callback)
+        return;
+    auto* sdk = sdk_.get();
+    auto* network = app::NetworkManager::Instance();
+    const bool connected = network && network->IsConnect();
+    if (!sdk || sdk->AccessToken().empty() || !connected) {
+        callback(false);
+        return;
+    }
+    sdk->isAccessTokenValid(std::move(callback));
+}
+
+void ServicesManager::ReportScore(int score, std::function<void(bool)> callback) {
+    world().prefs().setInt(kHiScoreKey, score);
+    if (callback)
+        callback(false);
 }
 
 }  // namespace account
