@@ -17,11 +17,6 @@
 #include "engine/core/World.h"
 #include "toolkit/OstrineDebug.h"
 
-namespace {
-// Set while the start-up falls back on the shipped indexes because a stored one does not read.
-bool shippedOnly = false;
-}  // namespace
-
 namespace app {
 
 namespace {
@@ -39,10 +34,15 @@ std::string lower(std::string text) {
     return text;
 }
 
-// The stored file when there is one, else the shipped resource.
-std::optional<std::string> storedOrShipped(const std::string& file, const std::string& resource) {
+// Where the indexes are read from: the stored files when there are any, or the shipped ones alone (the
+// start-up's fall-back when a stored index does not read).
+enum class IndexSource { StoredOrShipped, ShippedOnly };
+
+// The stored file when there is one and the source allows it, else the shipped resource.
+std::optional<std::string> readIndex(IndexSource source, const std::string& file,
+                                     const std::string& resource) {
     auto stored = GameConfigs::SETTING_PATH() + "/" + file;
-    if (!shippedOnly && std::filesystem::exists(stored))
+    if (source == IndexSource::StoredOrShipped && std::filesystem::exists(stored))
         return engine::files::readText(stored);
     return world().resources().loadText(resource);
 }
@@ -136,25 +136,29 @@ void compareWithSavedCountry() {
     }
 }
 
-}  // namespace
-
-void GameConfigs::UpdateCountryIndex() {
+void updateCountryIndexFrom(IndexSource source) {
     // Both documents read and checked first; nothing is set from a pair that does not read whole.
     std::optional<LegalIndex> legal;
-    if (auto text = storedOrShipped("legal.txt", "Configs/legal"))
+    if (auto text = readIndex(source, "legal.txt", "Configs/legal"))
         legal = readLegalIndex(*text);
-    auto countryText = storedOrShipped("country_regulation.txt", "Configs/country_regulation");
+    auto countryText = readIndex(source, "country_regulation.txt", "Configs/country_regulation");
     if (!countryText)
         throw std::runtime_error("no country index, stored or shipped");
     auto rows = readCountryIndex(*countryText);
 
     LegalIndex versions = legal.value_or(LegalIndex{});
-    SetLegalReferenceVersion(versions.legalVersion);
-    SetCountryReferenceVersion(versions.countryVersion);
+    GameConfigs::SetLegalReferenceVersion(versions.legalVersion);
+    GameConfigs::SetCountryReferenceVersion(versions.countryVersion);
     applyCountryRows(rows);
     compareWithSavedCountry();
-    isUpdateCountryIndexCompleted() = true;
-    consent::AgeGatePolicy::RESTRICTED_AGE() = USER_AGE_GATE();
+    GameConfigs::isUpdateCountryIndexCompleted() = true;
+    consent::AgeGatePolicy::RESTRICTED_AGE() = GameConfigs::USER_AGE_GATE();
+}
+
+}  // namespace
+
+void GameConfigs::UpdateCountryIndex() {
+    updateCountryIndexFrom(IndexSource::StoredOrShipped);
 }
 
 }  // namespace app
@@ -186,13 +190,11 @@ bool ApplyCountryIndexAtStart() {
     } catch (const std::exception& e) {
         app::OstrineDebug::LogError("OSR", "stored country index not applied: " + std::string(e.what()));
     }
-    shippedOnly = true;
     try {
-        GameConfigs::UpdateCountryIndex();
+        app::updateCountryIndexFrom(app::IndexSource::ShippedOnly);
     } catch (const std::exception& e) {
         app::OstrineDebug::LogError("OSR", "shipped country index not applied: " + std::string(e.what()));
     }
-    shippedOnly = false;
     return GameConfigs::isUpdateCountryIndexCompleted();
 }
 
