@@ -174,7 +174,7 @@ engine::Routine Test::Download(std::string path, CloudCellDataResult cellData) {
     auto answer = std::make_shared<std::optional<engine::net::HttpResponse>>();
     http->send(engine::net::HttpRequest::get(url),
                [answer](engine::net::HttpResponse response) { *answer = std::move(response); });
-    co_await engine::waitUntil([answer] { return answer->has_value(); });
+    co_await engine::waitUntil([a = answer.get()] { return a->has_value(); });
     const auto& response = **answer;
     if (!response.error.empty() || response.status < 200 || response.status >= 300) {
         fail(response.errorText());
