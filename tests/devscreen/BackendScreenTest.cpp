@@ -166,6 +166,7 @@ TEST(BackendScreen, SignInShowsTheOutcomeAndOpensTheFunctionPanel) {
             rig.backend.addFault("/api/auth/facebook", FaultKind::Http500);
         EXPECT_EQ(rig.signIn(), !c.fail);
         EXPECT_EQ(rig.text(rig.canvas(), "SignIn/Result"), c.shown);
+        EXPECT_EQ(rig.text(rig.canvas(), "SignIn/AccessToken/Text"), "********");  // the token is not shown
         EXPECT_EQ(rig.screen->FunctionPanelTakesTouches(), c.panel);
         auto sent = rig.backend.requestsTo("/api/auth/facebook");
         ASSERT_EQ(sent.size(), 1u);
