@@ -32,6 +32,9 @@ class AccountManager : public engine::Behaviour,
 
     static AccountManager* Instance() { return app::RunInstance<AccountManager>::get(); }
 
+    // The title's game-info id at the backend, for the cloud game-data calls.
+    static constexpr const char* GAME_INFO_ID = "5f1c2a9e3b7d40c6a8e2d1b4";
+
     // Made on first use; never replaced.
     play::GameSave& GameSaveManager();
     // The one controller configuration (current name "non-device", no records at first); made on first

@@ -13,6 +13,7 @@
 #include "app/LoadingEffect.h"
 #include "app/LoadingScene.h"
 #include "app/LocalizedText.h"
+#include "app/Logo.h"
 #include "app/LogoVantor.h"
 #include "app/NetworkManager.h"
 #include "app/SceneBacker.h"
@@ -38,6 +39,7 @@ void RegisterFrameTypes() {
     SceneOpener::RegisterTemplateType();
     SceneBacker::RegisterTemplateType();
     LogoVantor::RegisterTemplateType();
+    Logo::RegisterTemplateType();
     LoadingScene::RegisterTemplateType();
     LoadingEffect::RegisterTemplateType();
     CustomGlow::RegisterTemplateType();

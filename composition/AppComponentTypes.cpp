@@ -5,6 +5,7 @@
 #include "backend/BackendTypes.h"
 #include "composition/SplashScene.h"
 #include "consent/ConsentTypes.h"
+#include "devscreen/DevScreenTypes.h"
 #include "emulation/EmulationTypes.h"
 #include "engagement/EngagementTypes.h"
 #include "input/InputTypes.h"
@@ -27,6 +28,7 @@ void RegisterAppComponentTypes() {
     engagement::RegisterEngagementTypes();
     menus::RegisterMenusTypes();
     play::RegisterPlayTypes();
+    devscreen::RegisterDevScreenTypes();
     SplashScene::RegisterTemplateType();
 }
 

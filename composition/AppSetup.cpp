@@ -4,6 +4,7 @@
 #include "app/GameManager.h"
 #include "composition/AppComponentTypes.h"
 #include "composition/OstrineInstaller.h"
+#include "devscreen/Test.h"
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
 #include "input/ControlNavigationHandler.h"
@@ -40,6 +41,14 @@ const std::vector<SceneLayout>& layouts() {
     return list;
 }
 
+// The backend developer screen: a scene only while the development setting asks for it.
+const SceneLayout& backendScreen() {
+    static const SceneLayout layout = {
+        devscreen::Test::kScene,
+        {{"Templates/Scenes/BackendTest", "Canvas"}, {"Templates/Scenes/EventSystem", "EventSystem"}}};
+    return layout;
+}
+
 void buildScene(engine::World& world, const SceneLayout& layout) {
     // Every scene's container set-up: the app core exists before the scene's objects are injected.
     world.container().tryResolve<GameManager>();
@@ -73,6 +82,11 @@ void registerApp(engine::World& world) {
     RegisterAppComponentTypes();
     world.container().setInstaller(
         [](engine::Container& container) { OstrineInstaller().InstallBindings(container); });
+    // The developer screen, when asked for, is the first scene of the run (build index 0), so the scene
+    // controller takes it as the start rather than opening it again.
+    if (devscreen::Test::Enabled(world.settings()))
+        world.registerScene(backendScreen().name,
+                            [&world](engine::Scene&) { buildScene(world, backendScreen()); });
     for (const auto& layout : layouts())
         world.registerScene(layout.name, [&world, &layout](engine::Scene&) { buildScene(world, layout); });
 }
@@ -80,7 +94,8 @@ void registerApp(engine::World& world) {
 void setUp(engine::World& world) {
     world.prefs().open(world.application().persistentDataPath() / "prefs.db");
     registerApp(world);
-    world.loadScene(SceneNames().front());
+    // With the developer setting the run opens the backend developer screen instead of the start-up.
+    world.loadScene(devscreen::Test::Enabled(world.settings()) ? backendScreen().name : SceneNames().front());
 }
 
 }  // namespace app

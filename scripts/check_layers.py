@@ -27,6 +27,7 @@ LAYERS = [
     "engagement",
     "menus",
     "play",
+    "devscreen",
     "composition",
     "shell",
     "tools",

@@ -18,7 +18,7 @@ void onSignal(int) {
 int usage() {
     std::cerr << "usage: ostrine-test-backend --port N [--http] [--fault PATH:KIND[:COUNT]]...\n"
                  "kinds: http500 empty200 delay badjson captive drop lobby201 noactionurl notuploaded\n"
-                 "       wrongdownload expiredsignin nocellid\n";
+                 "       wrongdownload expiredsignin nocellid notfound\n";
     return 2;
 }
 }  // namespace

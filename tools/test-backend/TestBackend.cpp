@@ -117,7 +117,8 @@ std::optional<FaultKind> parseFaultKind(const std::string& text) {
                                                            {"notuploaded", FaultKind::NotUploaded},
                                                            {"wrongdownload", FaultKind::WrongDownload},
                                                            {"expiredsignin", FaultKind::ExpiredSignIn},
-                                                           {"nocellid", FaultKind::NoCellId}};
+                                                           {"nocellid", FaultKind::NoCellId},
+                                                           {"notfound", FaultKind::NotFound}};
     auto it = kinds.find(lower(text));
     if (it == kinds.end())
         return std::nullopt;
@@ -141,6 +142,7 @@ struct TestBackend::State {
         std::vector<std::string> advertisingIds;
         std::string gameDataId;
         std::vector<ordered_json> oldCells;
+        std::map<std::string, std::string> oldFiles;  // the bytes posted to an older cell, by its id
     };
     struct Token {
         std::string playerId;
@@ -439,6 +441,10 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
                 res.status = 500;
                 res.set_content("<html><body>Internal Server Error</body></html>", "text/html");
                 return;
+            case FaultKind::NotFound:
+                res.status = 404;
+                res.set_content("Not Found", "text/plain");
+                return;
             case FaultKind::Empty200:
                 res.status = 200;
                 res.set_content("", "application/json");
@@ -566,6 +572,19 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
                     return;
                 }
         res.status = 404;
+        return;
+    }
+
+    const std::string oldFilesPrefix = "/storage/old/";
+    if (path.rfind(oldFilesPrefix, 0) == 0 && method == "GET") {
+        std::string id = percentDecode(path.substr(oldFilesPrefix.size()), false);
+        for (const auto& [pid, p] : s.players)
+            if (auto f = p.oldFiles.find(id); f != p.oldFiles.end()) {
+                res.set_content(f->second, "application/octet-stream");
+                return;
+            }
+        res.status = 404;
+        res.set_content("Not Found", "text/plain");
         return;
     }
 
@@ -749,6 +768,10 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
                 c["hoursNumber"] = std::atoi(field("hoursNumber").c_str());
                 c["platformOS"] = field("platformOs");
                 c["fileUrl"] = origin() + "/storage/old/" + c["_id"].get<std::string>();
+                c["flagSaveAmazonS3"] = true;
+                for (const auto& p : r.parts)
+                    if (p.name == "file" && !p.fileName.empty())
+                        player->oldFiles[c["_id"].get<std::string>()] = p.content;
                 ordered_json d;
                 d["datePlayUpdate"] = nowText();
                 d["fileUrl"] = c["fileUrl"];
@@ -756,6 +779,13 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
                 d["id"] = c["_id"];
                 return answer.ok(d);
             }
+        return answer.fail(404, 404, "Cell not found");
+    }
+    if (path == "/api/getGameCell" && method == "GET") {
+        std::string id = r.query.rfind("gameCellId=", 0) == 0 ? percentDecode(r.query.substr(11), false) : "";
+        for (const auto& c : player->oldCells)
+            if (c["_id"] == id)
+                return answer.ok(c);
         return answer.fail(404, 404, "Cell not found");
     }
     if (path == "/api/getGameCellByGameData" && method == "GET") {

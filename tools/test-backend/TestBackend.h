@@ -57,14 +57,15 @@ enum class FaultKind {
     WrongDownload,  // a cell download with other bytes than were stored
     ExpiredSignIn,  // a sign-in answer whose expiry is already past on the server clock
     NoCellId,       // a created cell's record without "gameCellId"
+    NotFound,       // HTTP 404 with a text page
 };
 std::optional<FaultKind> parseFaultKind(const std::string& text);
 
 // The maker's backend as the app sees it, on a loopback port: sign-in by single-use authorisation codes,
 // tokens that expire on a server clock the test sets, players, cloud cells with presigned storage posts
 // and downloads, the lobby (answering with a configured relay), the update and newsletter checks, and
-// the configuration files. Answers are envelopes whose keys come in the order status, code, message,
-// data. Every request is recorded; faults can be set per path.
+// the configuration files, and the older cells with their files. Answers are envelopes whose keys come in the
+// order status, code, message, data. Every request is recorded; faults can be set per path.
 class TestBackend {
   public:
     struct Options {

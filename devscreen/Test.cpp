@@ -1,0 +1,209 @@
+#include "devscreen/Test.h"
+
+#include <memory>
+
+#include "account/AccountManager.h"
+#include "backend/OstrineSDK.h"
+#include "backend/RemoteFetch.h"
+#include "devscreen/TestCell.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/World.h"
+#include "engine/net/HttpClient.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ComponentTypes.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Templates.h"
+#include "engine/ui/Text.h"
+#include "toolkit/OstrineDebug.h"
+#include "toolkit/TextFormat.h"
+
+namespace devscreen {
+
+using app::OstrineDebug;
+using Brenwick::CloudCellDataResult;
+using Brenwick::CloudCellUploadResult;
+using Brenwick::OstrineSDK;
+
+namespace {
+
+std::optional<std::string> textOf(const engine::Ref<engine::InputField>& field) {
+    if (auto* f = field.get())
+        return f->text();
+    return std::nullopt;
+}
+
+std::string describe(const CloudCellUploadResult& r) {
+    return "CloudCellUploadResult id: " + r.id + " cellName: " + r.cellName + " fileUrl: " + r.fileUrl +
+           " datePlayUpdate: " + r.datePlayUpdate;
+}
+
+}  // namespace
+
+bool Test::Enabled(const engine::Settings& settings) {
+    return settings.get(kSetting, "") == "1";
+}
+
+OstrineSDK* Test::Sdk() const {
+    return sdk.get();
+}
+
+void Test::start() {
+    sdk = object().getComponent<OstrineSDK>();
+    SetFunctionPanelTouches(sdk && sdk->IsAuthenticated());
+    if (!sdk) {
+        OstrineDebug::LogError("API", "Test: no backend client on " + object().path());
+        return;
+    }
+    sdk->Setup(account::AccountManager::GAME_INFO_ID);
+}
+
+void Test::SetFunctionPanelTouches(bool on) {
+    auto* panel = functionPanel.get();
+    if (!panel)
+        return;
+    panel->raycastTarget = on;
+    if (auto* group = panel->object().getComponent<engine::CanvasGroup>())
+        group->blocksRaycasts = on;
+}
+
+bool Test::FunctionPanelTakesTouches() const {
+    auto* panel = functionPanel.get();
+    if (!panel || !panel->raycastTarget)
+        return false;
+    auto* group = panel->object().getComponent<engine::CanvasGroup>();
+    return !group || group->blocksRaycasts;
+}
+
+void Test::LoginFacebook() {
+    if (!sdk)
+        return;
+    engine::Ref<Test> self(this);
+    sdk->AuthenticateFB(
+        textOf(facebookAccessToken).value_or(""), textOf(facebookAppId).value_or(""),
+        [self](Brenwick::TokenResult) {
+            if (auto* s = self.get()) {
+                s->SetFunctionPanelTouches(true);
+                if (auto* result = s->facebookResult.get())
+                    result->setText("OK");
+            }
+        },
+        [self](int code, const std::string& message) {
+            if (auto* s = self.get())
+                if (auto* result = s->facebookResult.get())
+                    result->setText(
+                        MyClasses::FormatText("errorCode: {0} errorMessage: {1}", {code, message}));
+        });
+}
+
+void Test::GetSaveList() {
+    if (!sdk)
+        return;
+    engine::Ref<Test> self(this);
+    sdk->GetGameCellList(
+        [self](std::vector<CloudCellDataResult> cells) {
+            auto* s = self.get();
+            auto* content = s ? s->cellContent.get() : nullptr;
+            if (!content)
+                return;
+            for (const auto& cell : cells) {
+                auto* row = engine::Templates::of(s->world()).instantiate(s->testCell, content);
+                if (!row)
+                    return;  // logged by the templates
+                if (auto* view = row->getComponent<TestCell>())
+                    view->Setup(cell._id, cell.hoursNumber, cell.flagSaveAmazonS3, cell.datePlayUpdate,
+                                cell.fileUrl, cell.checkSum);
+                row->localScale = engine::Vector3::one();
+            }
+        },
+        nullptr);
+}
+
+void Test::UploadSave() {
+    if (!sdk)
+        return;
+    auto cellId = textOf(cellIdUpload);
+    sdk->UploadSave(
+        textOf(cellPathUpload).value_or(""), IsStrEqualNull(cellId) ? std::string() : *cellId, 1,
+        OstrineSDK::PlatformOS::Android,
+        [](CloudCellUploadResult result) { OstrineDebug::Log(describe(result)); },
+        [](int code, const std::string& message) {
+            OstrineDebug::Log("ErrorCode: " + std::to_string(code) + " msg: " + message);
+        });
+}
+
+void Test::DownloadSave() {
+    if (!sdk)
+        return;
+    engine::Ref<Test> self(this);
+    std::string path = textOf(cellPathDownload).value_or("");
+    sdk->GetGameCellInfo(
+        textOf(cellIdDownload).value_or(""),
+        [self, path](CloudCellDataResult cell) {
+            if (auto* s = self.get())
+                s->DownloadFile(path, cell);
+        },
+        nullptr);
+}
+
+void Test::DownloadFile(const std::string& path, const CloudCellDataResult& cellData) {
+    startRoutine(Download(path, cellData));
+}
+
+engine::Routine Test::Download(std::string path, CloudCellDataResult cellData) {
+    const std::string& url = cellData.fileUrl;
+    OstrineDebug::Log("URL: " + url);
+    auto fail = [&path](const std::string& why) {
+        engine::Log::error("Download failed (" + engine::Log::printable(path, 200) + "): " + why);
+    };
+    if (path.empty()) {
+        fail("no file path");
+        co_return;
+    }
+    if (!Brenwick::RemoteFetch::IsWebAddress(url)) {
+        fail("not an http or https address: " + engine::Log::printable(url, 120));
+        co_return;
+    }
+    auto* http = sdk ? sdk->Http() : nullptr;
+    if (!http) {
+        fail("no HTTP client");
+        co_return;
+    }
+    auto answer = std::make_shared<std::optional<engine::net::HttpResponse>>();
+    http->send(engine::net::HttpRequest::get(url),
+               [answer](engine::net::HttpResponse response) { *answer = std::move(response); });
+    co_await engine::waitUntil([a = answer.get()] { return a->has_value(); });
+    const auto& response = **answer;
+    if (!response.error.empty() || response.status < 200 || response.status >= 300) {
+        fail(response.errorText());
+        co_return;
+    }
+    // Written beside the target and renamed over it, so a failed write leaves the old file.
+    if (!engine::files::writeAtomic(path, response.body)) {
+        fail("cannot write the file");
+        co_return;
+    }
+    engine::Log::info("Download done");
+}
+
+void Test::RegisterTemplateType() {
+    engine::ComponentTypes::define<Test>("Test")
+        .field("testCell", &Test::testCell)
+        .field("functionPanel", &Test::functionPanel)
+        .field("facebookAccessToken", &Test::facebookAccessToken)
+        .field("facebookAppId", &Test::facebookAppId)
+        .field("facebookResult", &Test::facebookResult)
+        .field("cellContent", &Test::cellContent)
+        .field("cellIdUpload", &Test::cellIdUpload)
+        .field("cellPathUpload", &Test::cellPathUpload)
+        .field("cellIdDownload", &Test::cellIdDownload)
+        .field("cellPathDownload", &Test::cellPathDownload)
+        .method("LoginFacebook", &Test::LoginFacebook)
+        .method("GetSaveList", &Test::GetSaveList)
+        .method("UploadSave", &Test::UploadSave)
+        .method("DownloadSave", &Test::DownloadSave);
+}
+
+}  // namespace devscreen
