@@ -26,12 +26,12 @@ Run& run() {
 
 }  // namespace
 
-int HapticTouch::Mode() {
+int& HapticTouch::mode() {
     return run().mode;
 }
 
 void HapticTouch::Vibrate() {
-    int mode = Mode();
+    int mode = HapticTouch::mode();
     if (mode == STRONG)
         Vibrate(20, -1);
     else if (mode == WEAK)
@@ -39,7 +39,7 @@ void HapticTouch::Vibrate() {
 }
 
 void HapticTouch::Vibrate(int64_t milliseconds, int amplitude) {
-    if (Mode() == OFF)
+    if (mode() == OFF)
         return;
     app::OstrineDebug::Log(
         "CONTROL", "Vibrate " + std::to_string(milliseconds) + " ms, amplitude " + std::to_string(amplitude));

@@ -16,7 +16,7 @@ class HapticTouch : public engine::Behaviour {
     static constexpr const char* KEY_VIBRATION_MODE = "KEY_VIBRATION_MODE";
 
     // The mode in force for this run (the stored one until another is set).
-    static int Mode();
+    static int& mode();
     // One pulse of the mode's length: 20 ms strong, 10 ms weak, none when off.
     static void Vibrate();
     static void Vibrate(int64_t milliseconds, int amplitude);

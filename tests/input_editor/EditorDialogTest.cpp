@@ -8,10 +8,15 @@
 #include "app/Dialog2Buttons.h"
 #include "app/GameManager.h"
 #include "engine/core/Prefs.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Raycaster.h"
+#include "engine/ui/ScreenRenderer.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/StandaloneInputModule.h"
 #include "engine/ui/Text.h"
 #include "input/AdvancedControlEditor.h"
 #include "input/ControlLayoutManager.h"
@@ -19,12 +24,19 @@
 #include "input/HapticTouch.h"
 #include "input/InputTypes.h"
 #include "tests/app/dialogs/DialogFixture.h"
+#include "toolkit/MyLocalizationManager.h"
 
 namespace {
 
 using input::DialogAdvancedControlSettings;
 using input::HapticTouch;
 using CLM = input::ControlLayoutManager;
+
+// The vibration choice's caption for an option.
+std::string caption(const char* option) {
+    return MyClasses::MyLocalizationManager::LoadKey("_HAPTIC_LABEL") + ": " +
+           MyClasses::MyLocalizationManager::LoadKey(option);
+}
 
 constexpr const char* kDialog = "Templates/Dialogs/DialogAdvancedControlSettings";
 
@@ -139,7 +151,7 @@ TEST_F(EditorDialogTest, StartsFromTheStoredChoices) {
     auto& d = open();
     EXPECT_EQ(d.styleSelect->value(), 1);
     EXPECT_EQ(d.hapticSelect->value(), 2);
-    EXPECT_EQ(d.hapticSelect->captionText->text(), "Vibration: Strong");
+    EXPECT_EQ(d.hapticSelect->captionText->text(), caption("_HAPTIC_STRONG"));
     EXPECT_EQ(d.layoutSelect->value(), 0);
     EXPECT_EQ(d.layoutSelect->options.at(1).text, "6 buttons");
     EXPECT_EQ(d.hapticSelect->object().parent(), d.hapticDropdownSecondaryLocation.get());
@@ -202,8 +214,8 @@ TEST_F(EditorDialogTest, VibrationPickedAndLeftIsInForceButNotStored) {
         auto& d = open();
         t.seconds(0.5);
         d.hapticSelect->setValue(2);
-        EXPECT_EQ(d.hapticSelect->captionText->text(), "Vibration: Strong");
-        EXPECT_EQ(HapticTouch::Mode(), 2);
+        EXPECT_EQ(d.hapticSelect->captionText->text(), caption("_HAPTIC_STRONG"));
+        EXPECT_EQ(HapticTouch::mode(), 2);
         editor()->btnA->object().localPosition.x += 0.5f;
         if (back)
             scene->CloseCurrentDialog("");
@@ -213,7 +225,7 @@ TEST_F(EditorDialogTest, VibrationPickedAndLeftIsInForceButNotStored) {
         EXPECT_TRUE(d.IsClosing());
         EXPECT_EQ(editor(), nullptr);
         EXPECT_EQ(prefs().getInt(HapticTouch::KEY_VIBRATION_MODE), 1);
-        EXPECT_EQ(HapticTouch::Mode(), 2);
+        EXPECT_EQ(HapticTouch::mode(), 2);
         EXPECT_FALSE(prefs().hasKey("btn_a_offset_x"));
         t.seconds(1);
         scene->CloseAllDialog("");
@@ -267,7 +279,7 @@ TEST(EditorDialogReset, ResetThenLeaveOrConfirm) {
         EXPECT_EQ(e->dPad->side, input::ButtonDragger::Side::LEFT);
         EXPECT_FLOAT_EQ(e->btnA->CurrentScaleRatio(), 1);
         EXPECT_EQ(d.hapticSelect->value(), 0);
-        EXPECT_EQ(HapticTouch::Mode(), 0);
+        EXPECT_EQ(HapticTouch::mode(), 0);
         // Nothing is stored until a confirm.
         EXPECT_EQ(f.prefs().getInt(HapticTouch::KEY_VIBRATION_MODE), 2);
 
@@ -333,4 +345,30 @@ TEST_F(FromPlay, OpacityMovedAndClosedStoresNothing) {
     d.OnCloseButtonPressed();
     t.frame();
     EXPECT_FALSE(prefs().hasKey(CLM::KEY_CONTROLLER_OPACITY));
+}
+
+TEST_F(EditorDialogTest, ControlsAndLabelsAreDrawnOverTheDialogAndTakePresses) {
+    prefs().setInt(HapticTouch::KEY_VIBRATION_MODE, 0);
+    auto& d = open();
+    t.seconds(0.5);
+    auto* e = editor();
+    engine::Vector2 a = e->WorldToScreen(e->btnA->object().position());
+    // The opaque background is black; A's light picture lies over it.
+    const auto& picture = engine::ScreenRenderer::of(world()).render();
+    engine::Color32 at = picture.atScreen(static_cast<int>(a.x), static_cast<int>(a.y));
+    EXPECT_GT(at.r, 150);
+    EXPECT_LT(picture.atScreen(568, 300).r, 30);  // the dark background beside it
+    EXPECT_FLOAT_EQ(d.bgImg->color.a, 1);
+    // A tap on the picture reaches the control, not the dialog's background.
+    auto& in = engine::InputSystem::of(world());
+    canvas->object().addComponent<engine::GraphicRaycaster>();
+    auto& events = engine::SceneObject::create("EventSystem");
+    events.addComponent<engine::EventSystem>();
+    events.addComponent<engine::StandaloneInputModule>();
+    t.frame();
+    in.beginTouch(1, a);
+    t.frame();
+    in.endTouch(1, a);
+    t.frame();
+    EXPECT_FLOAT_EQ(e->btnA->CurrentScaleRatio(), 1.2f);
 }
