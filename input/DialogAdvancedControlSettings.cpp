@@ -171,6 +171,13 @@ void DialogAdvancedControlSettings::update() {
             confirm->setInteractable(!editor->TestOverlap());
 }
 
+void DialogAdvancedControlSettings::onEnable() {
+    BaseGameDialog::onEnable();
+    // Shown again after another dialog hid it: the surface comes back with it.
+    if (initialised && btnEditor)
+        ShowAdvancedControlSettings();
+}
+
 void DialogAdvancedControlSettings::onDisable() {
     HideAdvancedControlSettings();
     BaseGameDialog::onDisable();

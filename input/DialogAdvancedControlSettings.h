@@ -79,6 +79,7 @@ class DialogAdvancedControlSettings : public app::BaseGameDialog {
     void OnBecomeForeground() override;
     void start() override;
     void update() override;
+    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 

@@ -372,3 +372,18 @@ TEST_F(EditorDialogTest, ControlsAndLabelsAreDrawnOverTheDialogAndTakePresses) {
     t.frame();
     EXPECT_FLOAT_EQ(e->btnA->CurrentScaleRatio(), 1.2f);
 }
+
+TEST_F(EditorDialogTest, HiddenUnderAnotherDialogTheSurfaceGoesAndComesBackWithIt) {
+    auto& d = open();
+    t.seconds(0.5);
+    auto* e = editor();
+    EXPECT_TRUE(e->panel->activeSelf());
+    JournalDialog& top = DialogFixture::open("Other");
+    t.frame();
+    EXPECT_FALSE(d.object().activeSelf());
+    EXPECT_FALSE(e->panel->activeSelf());
+    top.OnCloseClicked(std::string());
+    t.frame();
+    EXPECT_TRUE(d.object().activeSelf());
+    EXPECT_TRUE(e->panel->activeSelf());
+}
