@@ -127,12 +127,17 @@ int64_t ButtonDragger::NowTicks() const {
 }
 
 void ButtonDragger::onEnable() {
-    float stored = world().prefs().getFloat(keyName + "_scale", 1);
-    for (size_t i = 0; i < scaleRatios.size(); ++i)
-        if (scaleRatios[i] == stored) {
-            currentRatioIndex = static_cast<int>(i);
-            break;
-        }
+    // The stored factor is the starting one; a control shown again (the layout switched back to six
+    // buttons, the surface shown again) keeps the factor it has been given since.
+    if (!storedScaleRead_) {
+        storedScaleRead_ = true;
+        float stored = world().prefs().getFloat(keyName + "_scale", 1);
+        for (size_t i = 0; i < scaleRatios.size(); ++i)
+            if (scaleRatios[i] == stored) {
+                currentRatioIndex = static_cast<int>(i);
+                break;
+            }
+    }
     if (ButtonOverlay* label = overlay.get())
         label->SetShown(visible_);
 }

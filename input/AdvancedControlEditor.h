@@ -128,6 +128,7 @@ class ButtonDragger : public engine::Behaviour,
     engine::Vector3 pointerWorld(const engine::PointerEventData& data) const;
     void placePicture();
     bool visible_ = true;
+    bool storedScaleRead_ = false;
 };
 
 // Hits the controls of the editing surface under the pointer before the dialogs' canvas, so a control

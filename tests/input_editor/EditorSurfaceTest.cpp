@@ -187,6 +187,20 @@ TEST(EditorSurface, ThreeButtonLayoutHidesXYZYetStoresThem) {
     r.tap(*r.editor->btnA, 0.1);
     EXPECT_FLOAT_EQ(r.editor->btnA->CurrentScaleRatio(), 1);
 
+    // Back to six buttons, X keeps the size it was given before it was hidden.
+    r.editor->SetAllButtonsVisibility(true);
+    r.editor->ShowLayout(6);
+    r.t.frame();
+    r.tap(*r.editor->btnX, 0.1);
+    r.editor->ShowLayout(3);
+    r.t.frame();
+    r.editor->ShowLayout(6);
+    r.t.frame();
+    EXPECT_FLOAT_EQ(r.editor->btnX->CurrentScaleRatio(), 1.2f);
+    EXPECT_FLOAT_EQ(r.editor->btnX->object().localScale.x, 1.2f);
+    EXPECT_EQ(r.labels->btnX->text->text(), "1.2");
+    r.editor->ShowLayout(3);
+
     r.editor->ApplySettings();
     auto& prefs = r.t.world().prefs();
     EXPECT_EQ(prefs.getInt(CLM::KEY_BUTTON_LAYOUT), 3);
@@ -196,7 +210,7 @@ TEST(EditorSurface, ThreeButtonLayoutHidesXYZYetStoresThem) {
         EXPECT_TRUE(prefs.hasKey(key + "_offset_x"));
         EXPECT_TRUE(prefs.hasKey(key + "_offset_y"));
         EXPECT_EQ(prefs.getString(key + "_side"), "R");
-        EXPECT_FLOAT_EQ(prefs.getFloat(key + "_scale"), 1);
+        EXPECT_FLOAT_EQ(prefs.getFloat(key + "_scale"), key == "btn_x" ? 1.2f : 1.0f);
     }
 }
 
