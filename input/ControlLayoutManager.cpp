@@ -309,7 +309,12 @@ void ControlLayoutManager::onEnable() {
         start.size = {smallButtonSize, smallButtonSize};
     }
     SelectDefaultParameters();
-    ApplyControllerLayout();
+    if (withPad)
+        ApplyControllerLayout();
+}
+
+std::shared_ptr<engine::Sprite> ControlLayoutManager::StylePicture(int /*style*/, Control control) const {
+    return control == DPAD ? pictures().ring : pictures().idle;
 }
 
 void ControlLayoutManager::RegisterTemplateType() {
@@ -317,7 +322,8 @@ void ControlLayoutManager::RegisterTemplateType() {
         .field("dPadRingSize", &ControlLayoutManager::dPadRingSize)
         .field("dPadKnobSize", &ControlLayoutManager::dPadKnobSize)
         .field("bigButtonSize", &ControlLayoutManager::bigButtonSize)
-        .field("smallButtonSize", &ControlLayoutManager::smallButtonSize);
+        .field("smallButtonSize", &ControlLayoutManager::smallButtonSize)
+        .field("withPad", &ControlLayoutManager::withPad);
 }
 
 }  // namespace input

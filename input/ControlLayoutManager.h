@@ -49,6 +49,12 @@ class ControlLayoutManager : public engine::Behaviour {
         BTNC3_DEF;
     const Pair& DefaultOf(Control control) const;
 
+    // False for a scene that only lends its defaults and pictures to the layout editor (the main menu):
+    // enabling then lays out nothing, so no pad is drawn and no touch control is registered.
+    bool withPad = true;
+    // The idle picture of a control in style slot style (0 modern, 1 arcade), for the layout editor.
+    std::shared_ptr<engine::Sprite> StylePicture(int style, Control control) const;
+
     // Receives the button layout the host should take (3 or 6); set by the play scene.
     std::function<void(int)> onButtonLayout;
 

@@ -3,8 +3,10 @@
 #include "app/CoreBindings.h"
 #include "engine/ui/ComponentTypes.h"
 #include "input/ActiveController.h"
+#include "input/AdvancedControlEditor.h"
 #include "input/ControlLayoutManager.h"
 #include "input/ControlNavigationHandler.h"
+#include "input/DialogAdvancedControlSettings.h"
 #include "input/DialogControllerMapping.h"
 #include "input/GameInputController.h"
 
@@ -19,6 +21,8 @@ void RegisterInputTypes() {
     DialogButtonRecognition::RegisterTemplateType();
     DialogControllerButtonSelection::RegisterTemplateType();
     DialogControllerMapping::RegisterTemplateType();
+    AdvancedControlEditor::RegisterTemplateType();
+    DialogAdvancedControlSettings::RegisterTemplateType();
 }
 
 void BindInputManagers(app::CoreBindings& bindings) {
