@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "account/AccountManager.h"
@@ -26,7 +25,7 @@ namespace menus_test {
 class MenuFixture : public testing::Test {
   public:
     MenuFixture() {
-        engine::Log::setEcho(getenv("ECHO") != nullptr);
+        engine::Log::setEcho(false);
         app::GameConfigs::ResetToInitialValues();
         consent::AgeGatePolicy::ResetToInitialValues();
         MyClasses::MyLocalizationManager::Reset();
