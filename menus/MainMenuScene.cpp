@@ -1,5 +1,8 @@
 #include "menus/MainMenuScene.h"
 
+#include <memory>
+#include <utility>
+
 #include "account/AccountManager.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogOpener.h"
@@ -108,15 +111,25 @@ bool MainMenuScene::ShowRateUsPrompt() {
     auto* manager = GameManager();
     if (!manager || !manager->ShouldShowRateUsDialog(app::RateUsPlacement::MainMenu))
         return false;
-    auto* dialog = manager->CreateRateUsDialog(
-        onMenu(this, [](MainMenuScene& menu, const std::string& d) { menu.OpenAppStoreAndStartOstrine(d); }),
-        onMenu(this, [](MainMenuScene& menu, const std::string& d) { menu.OpenFeedbackDialog(d); }),
-        onMenu(this, [](MainMenuScene& menu, const std::string& d) { menu.GoToActionPhase(d); }));
+    // The back key closes the prompt with a close word, which runs both its pop action and its close
+    // action: the first answer goes on to the game, any other is dropped.
+    auto answered = std::make_shared<bool>(false);
+    auto once = [this, answered](void (MainMenuScene::*answer)(const std::string&)) {
+        return onMenu(this, [answered, answer](MainMenuScene& menu, const std::string& d) {
+            if (std::exchange(*answered, true))
+                return;
+            (menu.*answer)(d);
+        });
+    };
+    auto* dialog = manager->CreateRateUsDialog(once(&MainMenuScene::OpenAppStoreAndStartOstrine),
+                                               once(&MainMenuScene::OpenFeedbackDialog),
+                                               once(&MainMenuScene::GoToActionPhase));
     if (!dialog)
         return false;
     engine::Ref<MainMenuScene> self(this);
-    dialog->onClosePopDialogAction = [self](engine::SceneObject& sender) {
-        if (auto* menu = self.get())
+    dialog->onClosePopDialogAction = [self, answered](engine::SceneObject& sender) {
+        auto* menu = self.get();
+        if (menu && !std::exchange(*answered, true))
             menu->CloseRateUsDialog(sender);
     };
     return true;

@@ -129,9 +129,10 @@ TEST_F(StartButtonTest, AfterTheRateUsQuestionAGameWithSavesOpensTheStartGameDia
     world().prefs().setInt(engagement::AnalyticsManager::kAppOpenKey, 2);
     menu->OnBtnStartClicked();
     ASSERT_TRUE(dynamic_cast<app::Dialog2Buttons*>(topDialog()));
-    menu->CloseCurrentDialog(app::BaseGameDialog::BUTTON_ACTION_CLOSE);
+    menu->CloseCurrentDialog(app::BaseGameDialog::BUTTON_ACTION_CLOSE);  // the back key
     t.seconds(1);
     EXPECT_TRUE(dynamic_cast<menus::DialogStartGame*>(topDialog()));
+    EXPECT_EQ(menu->DialogStack().size(), 1u) << "the back key's close goes on once";
     EXPECT_EQ(activeScene(), "MainMenu");
 }
 
