@@ -1,12 +1,16 @@
 #include "menus/DialogStartGame.h"
 
+#include <vector>
+
 #include "account/ServicesManager.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogLoading.h"
 #include "app/DialogOpener.h"
+#include "app/EventSystemV2.h"
 #include "app/GameManager.h"
 #include "app/NetworkManager.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ComponentTypes.h"
 #include "menus/MainMenuScene.h"
 #include "play/saves/GameSave.h"
@@ -37,6 +41,31 @@ void DialogStartGame::onEnable() {
     auto* saves = play::GameSave::Instance();
     if (auto* button = loadButton.get(); button && (!saves || saves->CountSave() == 0))
         button->setActive(false);
+}
+
+void DialogStartGame::update() {
+    BaseGameDialog::update();
+    if (issetnavigation)
+        return;
+    issetnavigation = true;
+    auto* row = loadButton ? loadButton->parent() : nullptr;
+    if (!row)
+        return;
+    std::vector<engine::Button*> buttons;
+    for (auto* child : row->children())
+        if (auto* button = child->getComponent<engine::Button>(); button && child->activeInHierarchy())
+            buttons.push_back(button);
+    if (buttons.empty())
+        return;
+    const size_t count = buttons.size();
+    for (size_t i = 0; i < count; ++i) {
+        auto& navigation = buttons[i]->navigation;
+        navigation.mode = engine::NavigationMode::Explicit;
+        navigation.selectOnRight = buttons[(i + 1) % count];
+        navigation.selectOnLeft = buttons[(i + count - 1) % count];
+    }
+    if (auto* events = app::EventSystemV2::ESV2())
+        events->setSelectedGameObject(&buttons.front()->object());
 }
 
 void DialogStartGame::OnSinglePlayClicked() {

@@ -2,6 +2,8 @@
 // age, not signed in) before the save slots open to load.
 #include "app/Dialog2Buttons.h"
 #include "app/DialogOpener.h"
+#include "app/EventSystemV2.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "menus/DialogStartGame.h"
 #include "tests/menus/MenuFixture.h"
@@ -48,6 +50,21 @@ TEST_F(DialogStartGameTest, TheLoadButtonIsHiddenWhenTheGameHasNoSave) {
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(dialog->loadButton);
     EXPECT_FALSE(dialog->loadButton->activeSelf());
+}
+
+TEST_F(DialogStartGameTest, AControllerGoesRoundTheButtonsWithLeftAndRightFromTheFirst) {
+    auto* dialog = open();
+    ASSERT_TRUE(dialog && dialog->loadButton);
+    auto* load = dialog->loadButton->getComponent<engine::Button>();
+    auto* newGame = dialog->loadButton->parent()->findChild("BtnNewGame")->getComponent<engine::Button>();
+    ASSERT_TRUE(load && newGame);
+    EXPECT_EQ(newGame->findSelectableOnRight(), load);
+    EXPECT_EQ(newGame->findSelectableOnLeft(), load) << "round the row";
+    EXPECT_EQ(load->findSelectableOnRight(), newGame);
+    EXPECT_EQ(load->findSelectableOnLeft(), newGame);
+    auto* events = app::EventSystemV2::ESV2();
+    ASSERT_TRUE(events);
+    EXPECT_EQ(events->currentSelectedGameObject(), &newGame->object());
 }
 
 TEST(DialogStartGameLoad, TheChecksComeInOrderBeforeTheSlotsOpenToLoad) {

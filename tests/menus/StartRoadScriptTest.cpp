@@ -158,8 +158,8 @@ TEST_F(StartRoadScriptTest, OnlineAnUnderAgeUserLoadsTheFirstSlotFromTheStartGam
     const std::string script = playHoldAndSave("online-saved", true) + confirmAndQuit() +
                                "tap Canvas/BtnStart\n"
                                "wait 0.5\n"
-                               "expect active Canvas/DialogStartGame(Clone)/Panel/BtnLoad\n"
-                               "tap Canvas/DialogStartGame(Clone)/Panel/BtnLoad\n"
+                               "expect active Canvas/DialogStartGame(Clone)/Panel/Buttons/BtnLoad\n"
+                               "tap Canvas/DialogStartGame(Clone)/Panel/Buttons/BtnLoad\n"
                                "wait 0.5\n"
                                "tap Canvas/DialogSaveLoad(Clone)/Panel/BtnSlot1\n" +
                                backInTheGame("online-loaded");
