@@ -1,6 +1,7 @@
 #include "menus/MenusTypes.h"
 
 #include "menus/DialogSettings.h"
+#include "menus/DialogStartGame.h"
 #include "menus/MainMenuScene.h"
 
 namespace menus {
@@ -8,6 +9,7 @@ namespace menus {
 void RegisterMenusTypes() {
     MainMenuScene::RegisterTemplateType();
     DialogSettings::RegisterTemplateType();
+    DialogStartGame::RegisterTemplateType();
 }
 
 }  // namespace menus

@@ -13,14 +13,12 @@
 #include "app/GameManager.h"
 #include "app/ISceneController.h"
 #include "composition/AppSetup.h"
-#include "consent/AgeGatePolicy.h"
 #include "emulation/OstrineManager.h"
 #include "emulation/VantorTessaro.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/ScreenRenderer.h"
-#include "toolkit/MyLocalizationManager.h"
 #include "tools/rommaker/VelmoraRom.h"
 
 namespace {
@@ -37,14 +35,12 @@ fs::path freshStorage() {
 
 void BM_PlaySceneFrame(benchmark::State& state) {
     engine::Log::setEcho(false);
-    app::GameConfigs::ResetToInitialValues();
-    consent::AgeGatePolicy::ResetToInitialValues();
-    MyClasses::MyLocalizationManager::Reset();
     auto storage = freshStorage();
     engine::ManualClock clock;
     {
         engine::World world(clock);
         world.resources().setRoot(OSTRINE_RESOURCES);
+        world.resources().setGeneratedRoot(OSTRINE_GENERATED_RESOURCES);
         world.application().setPersistentDataPath(storage);
         world.prefs().open(storage / "prefs.db");
         world.prefs().setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
@@ -58,6 +54,8 @@ void BM_PlaySceneFrame(benchmark::State& state) {
         };
         world.loadScene(app::SceneNames().front());
         for (int i = 0; i < 600 && !(world.activeScene() && world.activeScene()->name() == "MainMenu"); ++i)
+            step();
+        for (int i = 0; i < 90; ++i)  // the scene controller takes no new scene in the second after a load
             step();
         world.container().resolve<app::GameManager>().SetModePlay(app::PlayingMode::Single);
         world.container().resolve<app::ISceneController>().ChangeScene("Game");

@@ -1,0 +1,221 @@
+#include "menus/DialogStartGame.h"
+
+#include <vector>
+
+#include "account/ServicesManager.h"
+#include "app/Dialog2Buttons.h"
+#include "app/DialogLoading.h"
+#include "app/DialogOpener.h"
+#include "app/EventSystemV2.h"
+#include "app/GameManager.h"
+#include "app/NetworkManager.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ComponentTypes.h"
+#include "menus/MainMenuScene.h"
+#include "play/saves/GameSave.h"
+#include "toolkit/MyLocalizationManager.h"
+#include "toolkit/OstrineDebug.h"
+
+namespace menus {
+
+namespace {
+
+std::string text(const char* key) {
+    return MyClasses::MyLocalizationManager::LoadKey(key);
+}
+
+bool connected() {
+    auto* network = app::NetworkManager::Instance();
+    return network && network->IsConnect();
+}
+
+}  // namespace
+
+MainMenuScene* DialogStartGame::Menu() const {
+    auto* manager = GameManager();
+    return manager ? dynamic_cast<MainMenuScene*>(manager->MainMenuScene()) : nullptr;
+}
+
+void DialogStartGame::onEnable() {
+    auto* saves = play::GameSave::Instance();
+    if (auto* button = loadButton.get(); button && (!saves || saves->CountSave() == 0))
+        button->setActive(false);
+}
+
+void DialogStartGame::update() {
+    BaseGameDialog::update();
+    if (issetnavigation)
+        return;
+    issetnavigation = true;
+    auto* row = loadButton ? loadButton->parent() : nullptr;
+    if (!row)
+        return;
+    std::vector<engine::Button*> buttons;
+    for (auto* child : row->children())
+        if (auto* button = child->getComponent<engine::Button>(); button && child->activeInHierarchy())
+            buttons.push_back(button);
+    if (buttons.empty())
+        return;
+    const size_t count = buttons.size();
+    for (size_t i = 0; i < count; ++i) {
+        auto& navigation = buttons[i]->navigation;
+        navigation.mode = engine::NavigationMode::Explicit;
+        navigation.selectOnRight = buttons[(i + 1) % count];
+        navigation.selectOnLeft = buttons[(i + count - 1) % count];
+    }
+    if (auto* events = app::EventSystemV2::ESV2())
+        events->setSelectedGameObject(&buttons.front()->object());
+}
+
+void DialogStartGame::OnSinglePlayClicked() {
+    auto* menu = Menu();
+    if (!menu || menu->lockAllButtons)
+        return;
+    menu->lockAllButtons = true;
+    if (auto* manager = GameManager())
+        manager->SetModePlay(app::PlayingMode::Single);
+    menu->StartOstrine("");
+    menu->ReleaseLockAfter(kLockSeconds);
+}
+
+void DialogStartGame::OnLoadButtonClicked(const std::string& /*data*/) {
+    auto* manager = GameManager();
+    auto* accounts = account::AccountManager::Instance();
+    if (!manager || !accounts)
+        return;
+    manager->SetModePlay(app::PlayingMode::Single);
+    engine::Ref<DialogStartGame> self(this);
+    if (!connected()) {
+        manager->CreateNoInternetSignInRequiredDialog(
+            [self](const std::string& d) {
+                if (auto* dialog = self.get())
+                    dialog->OnLoadButtonClicked(d);
+            },
+            [](const std::string&) {}, "", true);
+        return;
+    }
+    if (accounts->IsUnderAge()) {
+        _ShowDialogLoadSave();
+        return;
+    }
+    if (!accounts->IsAuthenticated()) {
+        if (auto* services = account::ServicesManager::Instance())
+            services->ShowRequiredSignIn();
+        return;
+    }
+    if (accounts->IsSaveSyncing()) {
+        if (app::GameManager::mLoadingDialog().get())
+            return;  // the shared loading dialog already covers the sync
+        WaitForSync();
+        return;
+    }
+    _ShowDialogLoadSave();
+}
+
+void DialogStartGame::WaitForSync() {
+    auto* accounts = account::AccountManager::Instance();
+    if (!accounts)
+        return;
+    engine::Ref<DialogStartGame> self(this);
+    accounts->RegisterSaveSyncingCallback(
+        [self] {
+            if (auto* dialog = self.get())
+                dialog->_OnSaveSyncSuccess();
+        },
+        [self](ESaveSyncingError error) {
+            if (auto* dialog = self.get())
+                dialog->_OnSaveSyncFail(error);
+        },
+        kSyncTimeoutSeconds);
+    // The registration answers at once when the sync ended meanwhile: no dialog is needed then.
+    if (accounts->IsSaveSyncing())
+        OpenSyncingDialog();
+}
+
+void DialogStartGame::OpenSyncingDialog() {
+    FinishSyncingDialog();
+    auto* manager = GameManager();
+    if (!manager)
+        return;
+    dialogSyncing = manager->CreateLoadingDialog("", text("_DIALOG_SAVE_SYNCING"), nullptr);
+    if (auto* loading = dialogSyncing.get())
+        loading->SetActiveButton(false);
+}
+
+void DialogStartGame::FinishSyncingDialog() {
+    if (auto* loading = dialogSyncing.get())
+        loading->FinishedLoading("");
+    dialogSyncing = nullptr;
+}
+
+void DialogStartGame::_ShowDialogLoadSave() {
+    if (auto* accounts = account::AccountManager::Instance())
+        accounts->SetIsSaveSyncing(false);
+    auto* manager = GameManager();
+    auto* opener = manager ? manager->DIALOG_OPENER() : nullptr;
+    if (!opener || !opener->OpenDialog(saveSlotDialogTemplate, kLoadMode))
+        app::OstrineDebug::LogError("SAVELOAD", "the save slots did not open to load");
+}
+
+void DialogStartGame::_OnSaveSyncSuccess() {
+    FinishSyncingDialog();
+    _ShowDialogLoadSave();
+}
+
+void DialogStartGame::_OnSaveSyncFail(ESaveSyncingError error) {
+    FinishSyncingDialog();
+    auto* manager = GameManager();
+    if (!manager)
+        return;
+    const bool timeout = error == ESaveSyncingError::TIMEOUT;
+    engine::Ref<DialogStartGame> self(this);
+    auto* prompt = manager->OpenYesNoDialog({
+        .title = text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
+        .content =
+            text(timeout ? "_DIALOG_CONTENT_SAVE_SYNCING_TIMEOUT" : "_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
+        .positiveButtonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
+        .negativeButtonName = text("_DIALOG_BUTTON_CONTINUE"),
+        .onPositive =
+            [self](const std::string&) {
+                if (auto* dialog = self.get())
+                    dialog->_OnClickSyncAgain();
+            },
+        .onNegative =
+            [self](const std::string&) {
+                if (auto* dialog = self.get())
+                    dialog->_ShowDialogLoadSave();
+            },
+        .onClose = [](const std::string&) {},
+        .showCloseButton = true,
+        .closeWithEscape = true,
+    });
+    // Its answers lead on from this dialog, which stays open below it.
+    if (prompt)
+        prompt->forceCloseAllDialogsWhenClose = false;
+}
+
+void DialogStartGame::_OnClickSyncAgain() {
+    auto* accounts = account::AccountManager::Instance();
+    if (!accounts)
+        return;
+    accounts->SyncSave();
+    if (!accounts->IsSaveSyncing())
+        return;
+    if (auto* loading = app::GameManager::mLoadingDialog().get()) {
+        loading->FinishedLoading("");
+        app::GameManager::mLoadingDialog().reset();
+    }
+    WaitForSync();
+}
+
+void DialogStartGame::RegisterTemplateType() {
+    engine::ComponentTypes::define<DialogStartGame>("DialogStartGame")
+        .inherits<app::BaseGameDialog>()
+        .field("saveSlotDialogTemplate", &DialogStartGame::saveSlotDialogTemplate)
+        .field("loadButton", &DialogStartGame::loadButton)
+        .method("OnSinglePlayClicked", &DialogStartGame::OnSinglePlayClicked)
+        .method("OnLoadButtonClicked", &DialogStartGame::OnLoadButtonClicked);
+}
+
+}  // namespace menus

@@ -1,0 +1,171 @@
+// The headless app from scripts, through the whole road of a save: the game is saved from the pause
+// menu, the player quits to the menu and comes back to it through the start button, and the picture of
+// the game comes back exactly as it was saved. The game is held (its Start button) before saving, so its
+// picture stands still and the two screenshots can be compared byte for byte. (A short press of the pad's
+// R2 is the game's Start button in the shipped button mapping.)
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/GameConfigs.h"
+#include "engine/core/Files.h"
+#include "engine/core/Prefs.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether the save flow asks before saving without internet (the slot flows' own prompt, which the
+// plain save dialog does not have yet). With it, the offline road taps the prompt's OK.
+constexpr bool kSaveAsksWithoutInternet = false;
+
+class StartRoadScriptTest : public testing::Test {
+  protected:
+    StartRoadScriptTest() : dir_(testing_support::makeTempDir("ostrine-start-road")) {}
+    ~StartRoadScriptTest() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Exit code of ostrine --headless running the script in a fresh private storage of a returning user
+    // (of the given age, -1 for none entered), with the extra arguments.
+    int run(const std::string& name, const std::string& script, int age, const std::string& extra) {
+        fs::path data = dir_ / ("data-" + name);
+        fs::create_directories(data);
+        {
+            engine::Prefs prefs;
+            EXPECT_TRUE(prefs.open(data / "prefs.db"));
+            prefs.setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
+            prefs.setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
+            if (age >= 0)
+                prefs.setInt(app::GameConfigs::KEY_USER_AGE, age);
+            EXPECT_TRUE(prefs.save());
+            prefs.close();
+        }
+        engine::files::writeAtomic(dir_ / (name + ".script"), script);
+        std::string command =
+            std::string(OSTRINE_EXE) + " --headless " + extra + " --data-dir '" + data.string() +
+            "' --resources '" + testing_support::TestWorld::sourceResources().string() + "' --script '" +
+            (dir_ / (name + ".script")).string() + "' > '" + (dir_ / (name + ".log")).string() + "' 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string log(const std::string& name) {
+        return engine::files::readText(dir_ / (name + ".log")).value_or("");
+    }
+    std::string shot(const std::string& name) { return (dir_ / (name + ".png")).string(); }
+    std::string bytes(const std::string& name) {
+        return engine::files::readText(dir_ / (name + ".png")).value_or("");
+    }
+
+    // From the menu into a game, moved away from where a new game starts and then held, its picture
+    // taken, and the pause menu's save button pressed on the first slot.
+    std::string playHoldAndSave(const std::string& savedShot, bool online = false) {
+        return std::string(online ? "wait 10\n" : "wait 5\n") +  // online the start-up shows four steps
+               "expect scene MainMenu\n"
+               "wait 1\n"
+               "tap Canvas/BtnStart\n"
+               "wait 3\n"
+               "expect scene Game\n"
+               "pad down RIGHT\n"
+               "pad down DOWN\n"
+               "wait 0.5\n"
+               "pad up RIGHT\n"
+               "pad up DOWN\n"
+               "pad press R2\n"  // the game's Start: it holds
+
+               "wait 3\n"
+               "screenshot " +
+               shot(savedShot) +
+               "\n"
+               "tap Canvas/BtnPause\n"
+               "wait 1.2\n"
+               "expect active Canvas/DialogPause(Clone)\n"
+               "tap Canvas/DialogPause(Clone)/Panel/BtnSave\n"
+               "wait 0.5\n"
+               "tap Canvas/DialogSaveLoad(Clone)/Panel/BtnSlot1\n"
+               "wait 0.5\n";
+    }
+    // The outcome confirmed (the pause menu stays), then its main-menu button and the exit prompt's quit.
+    static std::string confirmAndQuit() {
+        return "tap Canvas/DialogConfirmation(Clone)/Panel/BtnOK\n"
+               "wait 1\n"
+               "expect active Canvas/DialogPause(Clone)\n"
+               "tap Canvas/DialogPause(Clone)/Panel/BtnMainMenu\n"
+               "wait 0.5\n"
+               "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnNegative\n"
+               "wait 3\n"
+               "expect scene MainMenu\n"
+               "wait 1\n";
+    }
+    // Back in the game: the picture once the game has shown it for a while.
+    std::string backInTheGame(const std::string& resumedShot) {
+        return "wait 3\n"
+               "expect scene Game\n"
+               "screenshot " +
+               shot(resumedShot) + "\n";
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(StartRoadScriptTest, OfflineTheSaveWaitsInTheOfflineSlotAndResumeBringsItsPictureBack) {
+    std::string script = playHoldAndSave("offline-saved");
+    if (kSaveAsksWithoutInternet)
+        script += "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnPositive\nwait 0.5\n";
+    script += confirmAndQuit() +
+              "tap Canvas/BtnStart\n"
+              "wait 0.5\n"
+              "expect text Canvas/Dialog2Buttons(Clone)/Panel/BtnPositive \"Resume\"\n"
+              "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnPositive\n" +
+              backInTheGame("offline-resumed");
+    ASSERT_EQ(run("offline", script, -1, ""), 0) << log("offline");
+    EXPECT_FALSE(bytes("offline-saved").empty());
+    EXPECT_TRUE(bytes("offline-saved") == bytes("offline-resumed")) << "the resumed picture is the saved one";
+}
+
+TEST_F(StartRoadScriptTest, OfflineStartOverDropsTheSaveForANewGame) {
+    std::string script = playHoldAndSave("over-saved");
+    if (kSaveAsksWithoutInternet)
+        script += "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnPositive\nwait 0.5\n";
+    script += confirmAndQuit() +
+              "tap Canvas/BtnStart\n"
+              "wait 0.5\n"
+              "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnNegative\n" +
+              backInTheGame("over-new") +
+              // Back to the menu: the offer is gone and, with no slot save, Start begins a game at once.
+              "tap Canvas/BtnPause\n"
+              "wait 1.2\n"
+              "tap Canvas/DialogPause(Clone)/Panel/BtnMainMenu\n"
+              "wait 0.5\n"
+              "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnNegative\n"
+              "wait 3\n"
+              "expect scene MainMenu\n"
+              "wait 1\n"
+              "tap Canvas/BtnStart\n"
+              "wait 3\n"
+              "expect scene Game\n";
+    ASSERT_EQ(run("over", script, -1, ""), 0) << log("over");
+    EXPECT_FALSE(bytes("over-new").empty());
+    EXPECT_TRUE(bytes("over-saved") != bytes("over-new")) << "a new game, not the saved one";
+}
+
+TEST_F(StartRoadScriptTest, OnlineAnUnderAgeUserLoadsTheFirstSlotFromTheStartGameDialog) {
+    const std::string script = playHoldAndSave("online-saved", true) + confirmAndQuit() +
+                               "tap Canvas/BtnStart\n"
+                               "wait 0.5\n"
+                               "expect active Canvas/DialogStartGame(Clone)/Panel/Buttons/BtnLoad\n"
+                               "tap Canvas/DialogStartGame(Clone)/Panel/Buttons/BtnLoad\n"
+                               "wait 0.5\n"
+                               "tap Canvas/DialogSaveLoad(Clone)/Panel/BtnSlot1\n" +
+                               backInTheGame("online-loaded");
+    ASSERT_EQ(run("online", script, 10, "--set network=wifi"), 0) << log("online");
+    EXPECT_FALSE(bytes("online-saved").empty());
+    EXPECT_TRUE(bytes("online-saved") == bytes("online-loaded")) << "the loaded picture is the saved one";
+}
+
+}  // namespace
