@@ -3,10 +3,16 @@
 #include "app/CoreBindings.h"
 #include "engine/ui/ComponentTypes.h"
 #include "input/ActiveController.h"
+#include "input/ButtonSetting.h"
+#include "input/ControlLayoutEditorUI.h"
 #include "input/ControlLayoutManager.h"
 #include "input/ControlNavigationHandler.h"
+#include "input/CustomControlItem.h"
+#include "input/DialogControls.h"
 #include "input/DialogControllerMapping.h"
 #include "input/GameInputController.h"
+#include "input/HapticTouch.h"
+#include "input/TouchPressureHelper.h"
 
 namespace input {
 
@@ -19,6 +25,17 @@ void RegisterInputTypes() {
     DialogButtonRecognition::RegisterTemplateType();
     DialogControllerButtonSelection::RegisterTemplateType();
     DialogControllerMapping::RegisterTemplateType();
+    engine::ComponentTypes::define<HapticTouch>("HapticTouch");
+    ButtonSetting::RegisterTemplateType();
+    ButtonSettingGroup::RegisterTemplateType();
+    GravityController::RegisterTemplateType();
+    TouchPressureHelper::RegisterTemplateType();
+    DialogControls::RegisterTemplateType();
+    DialogControlsHandheld::RegisterTemplateType();
+    DialogCustomizeControlInstruction::RegisterTemplateType();
+    ControlLayoutEditorUI::RegisterTemplateType();
+    ControlSettingsWindow::RegisterTemplateType();
+    CustomControlItem::RegisterTemplateType();
 }
 
 void BindInputManagers(app::CoreBindings& bindings) {
