@@ -38,7 +38,8 @@ void readSettingList(ButtonSettingGroup& group, const engine::TemplateJson& j, e
             ctx.fail("expected a list of object paths");
         owner->_ButtonSettingList.clear();
         for (const auto& path : j)
-            owner->_ButtonSettingList.emplace_back(engine::detail::resolveReference<ButtonSetting>(path, ctx));
+            owner->_ButtonSettingList.emplace_back(
+                engine::detail::resolveReference<ButtonSetting>(path, ctx));
     });
 }
 
@@ -84,10 +85,8 @@ void ButtonSetting::awake() {
 void ButtonSetting::RegisterTemplateType() {
     using Self = ButtonSetting;
     engine::ComponentTypes::define<Self>("ButtonSetting")
-        .member("_ControlType",
-                [](Self& self, const engine::TemplateJson& j, engine::TemplateContext& c) {
-                    readControlType(self, j, c);
-                })
+        .member("_ControlType", [](Self& self, const engine::TemplateJson& j,
+                                   engine::TemplateContext& c) { readControlType(self, j, c); })
         .field("_TxtButton", &Self::_TxtButton)
         .field("_Toggle", &Self::_Toggle)
         .method("OnChangeValue", &Self::OnChangeValue);

@@ -12,13 +12,19 @@
 namespace input {
 
 void ControlLayoutEditorUI::onEnable() {
+    using MyClasses::MyLocalizationManager;
+    // Options the template writes as localisation keys show their texts.
+    for (engine::Dropdown* list : {hapticDropdown.get(), buttonLayoutDropdown.get()})
+        if (list)
+            for (auto& option : list->options)
+                if (option.text.starts_with("_"))
+                    option.text = MyLocalizationManager::LoadKey(option.text);
     if (engine::Dropdown* haptic = hapticDropdown.get(); haptic && haptic->captionText) {
         int chosen = haptic->value();
         std::string option = chosen >= 0 && chosen < static_cast<int>(haptic->options.size())
                                  ? haptic->options[static_cast<size_t>(chosen)].text
                                  : std::string();
-        haptic->captionText->setText(MyClasses::MyLocalizationManager::LoadKey("_HAPTIC_LABEL") + ": " +
-                                     option);
+        haptic->captionText->setText(MyLocalizationManager::LoadKey("_HAPTIC_LABEL") + ": " + option);
     }
     if (engine::Dropdown* layout = buttonLayoutDropdown.get())
         layout->setValue(StoredButtonLayout(world()));
