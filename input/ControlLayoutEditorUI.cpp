@@ -19,6 +19,15 @@ void ControlLayoutEditorUI::onEnable() {
             for (auto& option : list->options)
                 if (option.text.starts_with("_"))
                     option.text = MyLocalizationManager::LoadKey(option.text);
+    showCaption();
+    // A list below this panel redraws its own caption when it wakes after it: written again then.
+    invoke([this] { showCaption(); }, 0);
+    if (engine::Dropdown* layout = buttonLayoutDropdown.get())
+        layout->setValue(StoredButtonLayout(world()));
+}
+
+void ControlLayoutEditorUI::showCaption() {
+    using MyClasses::MyLocalizationManager;
     if (engine::Dropdown* haptic = hapticDropdown.get(); haptic && haptic->captionText) {
         int chosen = haptic->value();
         std::string option = chosen >= 0 && chosen < static_cast<int>(haptic->options.size())
@@ -26,8 +35,6 @@ void ControlLayoutEditorUI::onEnable() {
                                  : std::string();
         haptic->captionText->setText(MyLocalizationManager::LoadKey("_HAPTIC_LABEL") + ": " + option);
     }
-    if (engine::Dropdown* layout = buttonLayoutDropdown.get())
-        layout->setValue(StoredButtonLayout(world()));
 }
 
 void ControlLayoutEditorUI::RegisterTemplateType() {

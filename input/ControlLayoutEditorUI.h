@@ -18,6 +18,9 @@ class ControlLayoutEditorUI : public engine::Behaviour {
 
     void onEnable() override;
     static void RegisterTemplateType();
+
+  private:
+    void showCaption();
 };
 
 // A window whose close button stores the touch action table and takes the window away.
