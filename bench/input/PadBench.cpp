@@ -77,19 +77,21 @@ void BM_PadTouchHandling(benchmark::State& state) {
         controls.update();
         rig.layout->update();
     }
-    state.counters["heldButtons"] = static_cast<double>(controls.TouchButtons().size());
+    state.counters["touchButtons"] = static_cast<double>(controls.TouchButtons().size());
 }
 BENCHMARK(BM_PadTouchHandling)->Unit(benchmark::kMicrosecond);
 
-// Argument 1: the pad shown; 0: hidden. The pad's share is the difference.
+// Over the game's picture with the pad shown (argument 1) and hidden (0): the pad's share is the
+// difference. On a bare screen with the pad (2) and without (3): the pad's own drawing.
 void BM_ComposeFrame(benchmark::State& state) {
     PadRig rig;
-    rig.pad().setActive(state.range(0) != 0);
+    rig.pad().setActive(state.range(0) == 1 || state.range(0) == 2);
+    rig.layout->object().findChild("Picture")->setActive(state.range(0) < 2);
     auto& renderer = engine::ScreenRenderer::of(rig.t.world());
     renderer.render();
     for (auto _ : state)
         benchmark::DoNotOptimize(renderer.render().data());
 }
-BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
