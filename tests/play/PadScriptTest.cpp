@@ -1,6 +1,6 @@
 // The on-screen pad in the headless app: its pictures lie over the game at the centres the layout
 // computes, the stored opacity blends them, and a finger on A presses the game's A while A's picture shows
-// it pressed.
+// it pressed; and in play the options lead to the controls' help pages.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -139,6 +139,28 @@ TEST_F(PadScriptTest, ThePadLiesOverTheGameWithItsOpacityAndAFingerOnAPressesA) 
     EXPECT_GT(lit.g, 150);
     EXPECT_LT(lit.b, 120);
     EXPECT_GT(channelGap(lit, unlit), 60);
+}
+
+// In play, the options' controls row leads to the touch controls' help page and on to the controller's.
+TEST_F(PadScriptTest, TheOptionsControlsRowOpensTheHelpPages) {
+    EXPECT_EQ(
+        run("help", 1,
+            intoTheGame() + "tap Canvas/BtnPause\n"
+                            "wait 0.5\n"
+                            "tap Canvas/DialogPause(Clone)/Panel/BtnOptions\n"
+                            "wait 0.6\n"
+                            "tap Canvas/DialogSettings(Clone)/Panel/BtnControls\n"
+                            "wait 0.6\n"
+                            "expect text Canvas/DialogControls(Clone)/Panel/Header/Title \"Touch controls\"\n"
+                            "expect active Canvas/DialogControls(Clone)/Panel/Layout6\n"
+                            "tap Canvas/DialogControls(Clone)/Panel/BtnHandheld\n"
+                            "wait 0.6\n"
+                            "expect active Canvas/DialogControlsHandheld(Clone)/Panel/SecondLine\n"
+                            "tap Canvas/DialogControlsHandheld(Clone)/Panel/BtnBack\n"
+                            "wait 0.6\n"
+                            "expect active Canvas/DialogControls(Clone)/Panel/BtnCustomize\n"),
+        0)
+        << log("help");
 }
 
 }  // namespace
