@@ -7,6 +7,9 @@
 #include "app/GameConfigs.h"
 #include "app/GameManager.h"
 #include "engine/core/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Templates.h"
+#include "input/ButtonSetting.h"
 #include "input/DialogControllerMapping.h"
 #include "input/DialogControls.h"
 #include "input/GameInputController.h"
@@ -151,6 +154,29 @@ TEST_F(ControlHelpDialogsTest, TheSettingsControlsRowFollowsTheInputMode) {
         world().destroy(settingsObject);
         t.seconds(1);
     }
+}
+
+// The remap panel's template: its six toggles report to the group, and two in a row swap their buttons.
+TEST_F(ControlHelpDialogsTest, TheRemapPanelTemplateSwapsTwoPickedButtons) {
+    auto& panel = engine::Templates::of(world()).instantiateOrThrow("Templates/Controls/TouchRemapPanel",
+                                                                    &canvas->object());
+    t.frame();
+    auto* group = panel.getComponent<input::ButtonSettingGroup>();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->_ButtonSettingList.size(), 6u);
+    auto& map = inputController->MapKey();
+    using controls::ControlType;
+    int a = map[ControlType::Action1], z = map[ControlType::LeftTrigger];
+    auto* first = group->_ButtonSettingList[0].get();
+    auto* last = group->_ButtonSettingList[5].get();
+    EXPECT_EQ(first->ButtonName(), inputController->GetNameBtn(a));
+    first->_Toggle->setIsOn(true);
+    last->_Toggle->setIsOn(true);
+    EXPECT_EQ(map[ControlType::Action1], z);
+    EXPECT_EQ(map[ControlType::LeftTrigger], a);
+    EXPECT_FALSE(first->IsOn());
+    EXPECT_FALSE(last->IsOn());
+    EXPECT_EQ(first->ButtonName(), inputController->GetNameBtn(z));
 }
 
 }  // namespace
