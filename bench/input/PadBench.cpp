@@ -4,6 +4,8 @@
 // under 0.5 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -93,5 +95,28 @@ void BM_ComposeFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.render().data());
 }
 BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The pad's share of one frame over the game's picture, timed as the difference of two renders made
+// back to back (pad shown, then hidden), so that the machine's load drifts out of it.
+void BM_PadShareOfFrame(benchmark::State& state) {
+    PadRig rig;
+    auto& renderer = engine::ScreenRenderer::of(rig.t.world());
+    engine::SceneObject& pad = rig.pad();
+    renderer.render();
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        pad.setActive(true);
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(renderer.render().data());
+        auto shown = Clock::now();
+        pad.setActive(false);
+        auto between = Clock::now();
+        benchmark::DoNotOptimize(renderer.render().data());
+        auto hidden = Clock::now();
+        double share = std::chrono::duration<double>((shown - start) - (hidden - between)).count();
+        state.SetIterationTime(share > 0 ? share : 0);
+    }
+}
+BENCHMARK(BM_PadShareOfFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
