@@ -170,14 +170,16 @@ RgbaImage arcadeRing(int lit) {
     return img;
 }
 
+// The stick's knob: a red ball lit from the upper left, in the middle of its picture so that, drawn
+// nearly the ring's size, it sits inside the ring's rim.
 RgbaImage stickKnob() {
     RgbaImage img(96, 96);
+    constexpr float kBall = 0.62f;
     paint(img, [&](float u, float v) -> Color32 {
-        float r = std::sqrt(u * u + v * v);
+        float r = std::sqrt(u * u + v * v) / kBall;
         if (r > 0.98f)
             return {0, 0, 0, 0};
-        // A red ball lit from the upper left.
-        float dx = u + 0.3f, dy = v - 0.3f;
+        float dx = u / kBall + 0.3f, dy = v / kBall - 0.3f;
         float light = std::clamp(1.3f - 0.6f * std::sqrt(dx * dx + dy * dy), 0.45f, 1.3f);
         return shade(Color32{205, 40, 48, 255}, light);
     });
