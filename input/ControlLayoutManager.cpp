@@ -11,6 +11,7 @@
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "toolkit/MyImageController.h"
 #include "toolkit/OstrineDebug.h"
 
 namespace input {
@@ -90,9 +91,10 @@ std::shared_ptr<engine::Sprite> ringWithSlot(int slot) {
     return engine::Sprite::whole(texture);
 }
 
+// The pictures drawn in code, for a pad without skins (no image controller, or a short list).
 struct Pictures {
     std::shared_ptr<engine::Sprite> idle = disc(235, false), pressed = disc(150, false),
-                                    ring = disc(235, true), ringPressed = disc(180, true);
+                                    ring = disc(235, true);
     std::array<std::shared_ptr<engine::Sprite>, 8> slots = [] {
         std::array<std::shared_ptr<engine::Sprite>, 8> out;
         for (int i = 0; i < 8; ++i)
@@ -105,7 +107,114 @@ const Pictures& pictures() {
     return p;
 }
 
+template <class T>
+T orElse(const T& value, const T& fallback) {
+    return value ? value : fallback;
+}
+
 }  // namespace
+
+ControlLayoutManager::ControllerStyle::ControllerStyle(const std::vector<SpritePtr>& listSprite) {
+    SpritePtr* slots[kCount] = {&dPad,
+                                &dPad_Up,
+                                &dPad_Down,
+                                &dPad_Left,
+                                &dPad_Right,
+                                &dPad_Up_Left,
+                                &dPad_Up_Right,
+                                &dPad_Down_Left,
+                                &dPad_Down_Right,
+                                &buttonA,
+                                &buttonA_Pressed,
+                                &buttonB,
+                                &buttonB_Pressed,
+                                &buttonC,
+                                &buttonC_Pressed,
+                                &buttonX,
+                                &buttonX_Pressed,
+                                &buttonY,
+                                &buttonY_Pressed,
+                                &buttonZ,
+                                &buttonZ_Pressed,
+                                &buttonStart,
+                                &buttonStart_Pressed,
+                                &buttonC1,
+                                &buttonC1_Pressed,
+                                &buttonC2,
+                                &buttonC2_Pressed,
+                                &buttonC3,
+                                &buttonC3_Pressed};
+    for (size_t i = 0; i < kCount && i < listSprite.size(); ++i)
+        *slots[i] = listSprite[i];
+}
+
+std::pair<ControlLayoutManager::ControllerStyle::SpritePtr, ControlLayoutManager::ControllerStyle::SpritePtr>
+ControlLayoutManager::ControllerStyle::Button(Control control) const {
+    switch (control) {
+        case BTN_A:
+            return {buttonA, buttonA_Pressed};
+        case BTN_B:
+            return {buttonB, buttonB_Pressed};
+        case BTN_C:
+            return {buttonC, buttonC_Pressed};
+        case BTN_X:
+            return {buttonX, buttonX_Pressed};
+        case BTN_Y:
+            return {buttonY, buttonY_Pressed};
+        case BTN_Z:
+            return {buttonZ, buttonZ_Pressed};
+        case BTN_C1:
+            return {buttonC1, buttonC1_Pressed};
+        case BTN_C2:
+            return {buttonC2, buttonC2_Pressed};
+        case BTN_C3:
+            return {buttonC3, buttonC3_Pressed};
+        case BTN_START:
+            return {buttonStart, buttonStart_Pressed};
+        case DPAD:
+            break;
+    }
+    return {};
+}
+
+std::array<ControlLayoutManager::ControllerStyle::SpritePtr, 8>
+ControlLayoutManager::ControllerStyle::Directions() const {
+    return {dPad_Up,   dPad_Up_Right,  dPad_Right, dPad_Down_Right,
+            dPad_Down, dPad_Down_Left, dPad_Left,  dPad_Up_Left};
+}
+
+void ControlLayoutManager::LoadTextures() {
+    auto* holder = MyClasses::MyImageController::Instance();
+    if (!holder)
+        return;
+    controllerStyles[0] = ControllerStyle(holder->m_ListSpriteModern);
+    controllerStyles[1] = ControllerStyle(holder->m_ListSpriteArcade);
+    const auto& joy = holder->m_ListSpriteJoy;
+    stickRing = !joy.empty() ? joy[0] : nullptr;
+    stickKnob = joy.size() > 1 ? joy[1] : nullptr;
+}
+
+void ControlLayoutManager::skin(int style) {
+    const Pictures& drawn = pictures();
+    // Only 0 and 1 are styles; any other value takes the modern pictures.
+    const ControllerStyle& chosen = controllerStyles[style == 1 ? 1 : 0];
+    if (style == 1) {
+        idle_[DPAD] = pressed_[DPAD] = orElse(stickRing, drawn.ring);
+        knobPicture_ = orElse(stickKnob, drawn.idle);
+        ringSlots_ = {};
+    } else {
+        idle_[DPAD] = pressed_[DPAD] = orElse(chosen.dPad, drawn.ring);
+        knobPicture_ = nullptr;
+        auto directions = chosen.Directions();
+        for (size_t i = 0; i < directions.size(); ++i)
+            ringSlots_[i] = orElse(directions[i], drawn.slots[i]);
+    }
+    for (int c = BTN_A; c < kControlCount; ++c) {
+        auto [idle, pressed] = chosen.Button(static_cast<Control>(c));
+        idle_[static_cast<size_t>(c)] = orElse(idle, drawn.idle);
+        pressed_[static_cast<size_t>(c)] = orElse(pressed, drawn.pressed);
+    }
+}
 
 const char* ControlLayoutManager::KeyOf(Control control) {
     static constexpr const char* kKeys[] = {"dpad",  "btn_a",  "btn_b",  "btn_c",  "btn_x", "btn_y",
@@ -165,6 +274,7 @@ void ControlLayoutManager::ApplyControllerLayout() {
         invoke([this] { Set3ButtonLayout(); }, kThreeButtonDelay);
     int style = prefs.getInt(KEY_CONTROLLER_STYLE, 0);
     snap_ = style != 1;
+    skin(style);
     SelectDefaultParameters();
 
     place(DPAD, "L");
@@ -244,14 +354,14 @@ void ControlLayoutManager::draw(float width, float height) {
     };
     for (int c = 0; c < kControlCount; ++c) {
         engine::Image* img = image(kNames[c]);
-        img->sprite = c == DPAD ? pictures().ring : pictures().idle;
+        img->sprite = idle_[static_cast<size_t>(c)];
         placeImage(*img, looks_[c]);
         images_[static_cast<size_t>(c)] = img;
     }
     engine::Image* knob = image("DPadKnob");
-    knob->sprite = snap_ ? nullptr : pictures().idle;
+    knob->sprite = knobPicture_;
     placeImage(*knob, knob_);
-    knob->object().setActive(!snap_);
+    knob->object().setActive(!snap_ && knobPicture_);
     knobImage_ = knob;
 }
 
@@ -266,15 +376,16 @@ void ControlLayoutManager::update() {
         bool held = false;
         for (const auto& b : touch.TouchButtons())
             held = held || (b.type == type && b.held);
-        img->overrideSprite = held ? pictures().pressed : nullptr;
+        img->overrideSprite = held ? pressed_[static_cast<size_t>(c)] : nullptr;
         img->color = held ? looks_[c].pressedColor : looks_[c].idleColor;
     }
     if (engine::Image* ring = images_[DPAD].get()) {
         const auto* stick = touch.Stick();
         // A snapping stick shows the slot it reports; a free one only that it is held.
         if (stick && stick->pressed)
-            ring->overrideSprite = stick->slot >= 0 ? pictures().slots[static_cast<size_t>(stick->slot)]
-                                                    : pictures().ringPressed;
+            ring->overrideSprite = stick->slot >= 0 && stick->slot < 8
+                                       ? ringSlots_[static_cast<size_t>(stick->slot)]
+                                       : pressed_[DPAD];
         else
             ring->overrideSprite = nullptr;
     }
@@ -308,13 +419,18 @@ void ControlLayoutManager::onEnable() {
         start.offset = {0.5f, 0.06f};
         start.size = {smallButtonSize, smallButtonSize};
     }
+    LoadTextures();
     SelectDefaultParameters();
     if (withPad)
         ApplyControllerLayout();
 }
 
-std::shared_ptr<engine::Sprite> ControlLayoutManager::StylePicture(int /*style*/, Control control) const {
-    return control == DPAD ? pictures().ring : pictures().idle;
+std::shared_ptr<engine::Sprite> ControlLayoutManager::StylePicture(int style, Control control) const {
+    const Pictures& drawn = pictures();
+    const ControllerStyle& chosen = controllerStyles[style == 1 ? 1 : 0];
+    if (control == DPAD)
+        return style == 1 ? orElse(stickRing, drawn.ring) : orElse(chosen.dPad, drawn.ring);
+    return orElse(chosen.Button(control).first, drawn.idle);
 }
 
 void ControlLayoutManager::RegisterTemplateType() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -54,6 +55,38 @@ class ControlLayoutManager : public engine::Behaviour {
     bool withPad = true;
     // The idle picture of a control in style slot style (0 modern, 1 arcade), for the layout editor.
     std::shared_ptr<engine::Sprite> StylePicture(int style, Control control) const;
+    // The pictures of one pad style, from a list of 29 in this order (missing ones stay empty).
+    struct ControllerStyle {
+        using SpritePtr = std::shared_ptr<engine::Sprite>;
+        SpritePtr dPad, dPad_Up, dPad_Down, dPad_Left, dPad_Right, dPad_Up_Left, dPad_Up_Right,
+            dPad_Down_Left, dPad_Down_Right;
+        SpritePtr buttonA, buttonA_Pressed, buttonB, buttonB_Pressed, buttonC, buttonC_Pressed;
+        SpritePtr buttonX, buttonX_Pressed, buttonY, buttonY_Pressed, buttonZ, buttonZ_Pressed;
+        SpritePtr buttonStart, buttonStart_Pressed;
+        SpritePtr buttonC1, buttonC1_Pressed, buttonC2, buttonC2_Pressed, buttonC3, buttonC3_Pressed;
+        static constexpr size_t kCount = 29;
+
+        ControllerStyle() = default;
+        explicit ControllerStyle(const std::vector<SpritePtr>& listSprite);
+        // The idle and the pressed picture of a button (not the d-pad).
+        std::pair<SpritePtr, SpritePtr> Button(Control control) const;
+        // The eight direction pictures by snap slot: up, up-right, right, ... clockwise.
+        std::array<SpritePtr, 8> Directions() const;
+    };
+
+    // Slot 0 modern, slot 1 arcade; and the arcade stick's pictures.
+    std::array<ControllerStyle, 2> controllerStyles;
+    std::shared_ptr<engine::Sprite> stickKnob, stickRing;
+
+    // Takes the two styles and the stick's pictures from the image controller; where it has none, the
+    // pad is drawn with plain discs.
+    void LoadTextures();
+
+    // The picture each control shows idle and pressed after the last application (the d-pad's is its
+    // ring's), and the ring's pictures by snap slot.
+    const std::shared_ptr<engine::Sprite>& IdlePicture(Control control) const { return idle_[control]; }
+    const std::shared_ptr<engine::Sprite>& PressedPicture(Control control) const { return pressed_[control]; }
+    const std::shared_ptr<engine::Sprite>& KnobPicture() const { return knobPicture_; }
 
     // Receives the button layout the host should take (3 or 6); set by the play scene.
     std::function<void(int)> onButtonLayout;
@@ -81,7 +114,13 @@ class ControlLayoutManager : public engine::Behaviour {
     void draw(float width, float height);
     engine::Image* image(const char* name);
 
+    // The pictures of the style s for every control.
+    void skin(int style);
+
     std::array<controls::TouchLook, kControlCount> looks_{};
+    std::array<std::shared_ptr<engine::Sprite>, kControlCount> idle_{}, pressed_{};
+    std::array<std::shared_ptr<engine::Sprite>, 8> ringSlots_{};
+    std::shared_ptr<engine::Sprite> knobPicture_;
     controls::TouchLook knob_;
     bool snap_ = true;
     int buttonLayout_ = 6;

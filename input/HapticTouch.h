@@ -1,27 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 
+namespace platform::vibrator {
+class VibratorController;
+}
+
 namespace input {
 
-// The vibration setting of the on-screen pad's editor: off, weak or strong, kept in "KEY_VIBRATION_MODE".
-// A mode picked in the editor is in force at once and stored only when the editor stores it.
+// The vibration setting (off, weak, strong, stored under KEY_VIBRATION_MODE) and short pulses through the
+// vibrator plug-in, whose length follows the mode. State and operations are shared by the whole run; a
+// component only wakes the setting when it is enabled.
 class HapticTouch : public engine::Behaviour {
   public:
     static constexpr int OFF = 0;
     static constexpr int WEAK = 1;
     static constexpr int STRONG = 2;
     static constexpr const char* KEY_VIBRATION_MODE = "KEY_VIBRATION_MODE";
+    static constexpr int64_t kWeakPulse = 10;    // milliseconds
+    static constexpr int64_t kStrongPulse = 20;  // milliseconds
+    static constexpr int kDefaultAmplitude = -1;
 
-    // The mode in force for this run (the stored one until another is set).
-    static int& mode();
-    // One pulse of the mode's length: 20 ms strong, 10 ms weak, none when off.
-    static void Vibrate();
+    static int& mode() { return run().mode; }
+    static bool& initialised() { return run().initialised; }
+    // The plug-in class, or nullptr where the platform has none.
+    static platform::vibrator::VibratorController* hapticTouchClass() { return run().hapticTouchClass; }
+
+    // One pulse through the plug-in, unless the mode is off or there is no plug-in.
     static void Vibrate(int64_t milliseconds, int amplitude);
-    static void SetTemporaryVibrationMode(int mode);
-    static void SaveVibrationSetting(int mode);
+    // The mode's pulse: 20 ms strong, 10 ms weak, nothing off; the device's default amplitude.
+    static void Vibrate();
+    // The mode until it is saved or replaced; not stored.
+    static void SetTemporaryVibrationMode(int newMode);
+    static void SaveVibrationSetting(int newMode);
+    // The next mode, strong wrapping to off; stored.
+    static void SwitchMode();
+    static std::string ModeName();
+
+    void onEnable() override;
+
+    struct Run {
+        int mode = OFF;
+        bool initialised = false;
+        platform::vibrator::VibratorController* hapticTouchClass = nullptr;
+    };
+    static Run& run();
+
+  private:
+    static void Initialise();
 };
 
 }  // namespace input

@@ -4,11 +4,17 @@
 #include "engine/ui/ComponentTypes.h"
 #include "input/ActiveController.h"
 #include "input/AdvancedControlEditor.h"
+#include "input/ButtonSetting.h"
+#include "input/ControlLayoutEditorUI.h"
 #include "input/ControlLayoutManager.h"
 #include "input/ControlNavigationHandler.h"
+#include "input/CustomControlItem.h"
 #include "input/DialogAdvancedControlSettings.h"
 #include "input/DialogControllerMapping.h"
+#include "input/DialogControls.h"
 #include "input/GameInputController.h"
+#include "input/HapticTouch.h"
+#include "input/TouchPressureHelper.h"
 
 namespace input {
 
@@ -23,6 +29,17 @@ void RegisterInputTypes() {
     DialogControllerMapping::RegisterTemplateType();
     AdvancedControlEditor::RegisterTemplateType();
     DialogAdvancedControlSettings::RegisterTemplateType();
+    engine::ComponentTypes::define<HapticTouch>("HapticTouch");
+    ButtonSetting::RegisterTemplateType();
+    ButtonSettingGroup::RegisterTemplateType();
+    GravityController::RegisterTemplateType();
+    TouchPressureHelper::RegisterTemplateType();
+    DialogControls::RegisterTemplateType();
+    DialogControlsHandheld::RegisterTemplateType();
+    DialogCustomizeControlInstruction::RegisterTemplateType();
+    ControlLayoutEditorUI::RegisterTemplateType();
+    ControlSettingsWindow::RegisterTemplateType();
+    CustomControlItem::RegisterTemplateType();
 }
 
 void BindInputManagers(app::CoreBindings& bindings) {

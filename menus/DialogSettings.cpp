@@ -1,7 +1,10 @@
 #include "menus/DialogSettings.h"
 
+#include "app/DialogOpener.h"
+#include "app/GameManager.h"
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Text.h"
+#include "input/GameInputController.h"
 
 namespace menus {
 
@@ -19,11 +22,22 @@ void DialogSettings::OnInviteClicked() {
         onBtnFBInvitedClicked("");
 }
 
+void DialogSettings::OnClickControl() {
+    using Mode = input::GameInputController::InputMode;
+    bool touch = input::GameInputController::currentInputMode() == Mode::TOUCH;
+    app::GameManager* manager = GameManager();
+    if (app::DialogOpener* opener = manager ? manager->DIALOG_OPENER() : nullptr)
+        opener->OpenDialog(touch ? touchControlsTemplate : controllerMappingTemplate, "");
+}
+
 void DialogSettings::RegisterTemplateType() {
     engine::ComponentTypes::define<DialogSettings>("DialogSettings")
         .inherits<app::BaseGameDialog>()
         .field("txtTitle", &DialogSettings::txtTitle)
-        .method("OnInviteClicked", &DialogSettings::OnInviteClicked);
+        .field("touchControlsTemplate", &DialogSettings::touchControlsTemplate)
+        .field("controllerMappingTemplate", &DialogSettings::controllerMappingTemplate)
+        .method("OnInviteClicked", &DialogSettings::OnInviteClicked)
+        .method("OnClickControl", &DialogSettings::OnClickControl);
 }
 
 }  // namespace menus

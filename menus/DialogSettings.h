@@ -33,6 +33,8 @@ enum class SettingsType {
 class DialogSettings : public app::BaseGameDialog {
   public:
     engine::Ref<engine::Text> txtTitle;
+    std::string touchControlsTemplate = "Templates/Dialogs/DialogControls";
+    std::string controllerMappingTemplate = "Templates/Dialogs/DialogControllerMapping";
     std::function<void(const std::string&)> onBtnFBInvitedClicked;
 
     void Preconfigure(app::BaseGameScene* scene, std::shared_ptr<engine::AudioClip> music,
@@ -41,6 +43,9 @@ class DialogSettings : public app::BaseGameDialog {
     app::BaseGameScene* OwnerScene() const { return owner_.get(); }
     const std::vector<SettingsType>& EnabledTypes() const { return enabledTypes_; }
     void OnInviteClicked();
+    // The controls row: the touch controls' help page while the touch screen is the input, the
+    // controller mapping dialog while a hardware controller is.
+    void OnClickControl();
 
     static void RegisterTemplateType();
 

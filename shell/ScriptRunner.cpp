@@ -1,5 +1,6 @@
 #include "shell/ScriptRunner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <sstream>
@@ -107,6 +108,17 @@ std::optional<ScriptStep> parseLine(const std::vector<std::string>& w, std::stri
             return std::nullopt;
         s.kind = Kind::Tap;
         s.path = w[1];
+        return s;
+    }
+    if (verb == "touch") {
+        if (!need(3, "touch down|up PATH"))
+            return std::nullopt;
+        if (w[1] != "down" && w[1] != "up") {
+            error = "touch takes down or up, not '" + w[1] + "'";
+            return std::nullopt;
+        }
+        s.kind = w[1] == "down" ? Kind::TouchDown : Kind::TouchUp;
+        s.path = w[2];
         return s;
     }
     if (verb == "key" || verb == "pad") {
@@ -284,13 +296,51 @@ engine::SceneObject* ScriptRunner::lookUp(const std::string& path) const {
 }
 
 bool ScriptRunner::tap(const ScriptStep& s) {
+    engine::Vector2 at;
+    if (!centreOf(s, at))
+        return false;
+    auto& input = engine::InputSystem::of(world_);
+    int finger = 50 + (nextFinger_++ % 10);
+    input.beginTouch(finger, at);
+    input.endTouch(finger, at);
+    frames(2);
+    return true;
+}
+
+bool ScriptRunner::touch(const ScriptStep& s) {
+    auto& input = engine::InputSystem::of(world_);
+    if (s.kind == ScriptStep::Kind::TouchUp) {
+        auto found = held_.find(s.path);
+        if (found == held_.end())
+            return fail(s, "no finger is down on " + s.path);
+        input.endTouch(found->second.first, found->second.second);
+        held_.erase(found);
+        frames(1);
+        return true;
+    }
+    if (held_.count(s.path))
+        return fail(s, "a finger is down on " + s.path + " already");
+    engine::Vector2 at;
+    if (!centreOf(s, at))
+        return false;
+    // Fingers that stay down take numbers of their own, apart from the taps'.
+    int finger = 70 + static_cast<int>(held_.size());
+    while (
+        std::any_of(held_.begin(), held_.end(), [finger](const auto& h) { return h.second.first == finger; }))
+        ++finger;
+    input.beginTouch(finger, at);
+    held_[s.path] = {finger, at};
+    frames(1);
+    return true;
+}
+
+bool ScriptRunner::centreOf(const ScriptStep& s, engine::Vector2& at) {
     engine::SceneObject* target = lookUp(s.path);
     if (!target)
         return fail(s, "no object at " + s.path);
     if (!target->activeInHierarchy())
         return fail(s, s.path + " is inactive");
     engine::UIRuntime::of(world_).refreshLayout();
-    engine::Vector2 at;
     engine::Canvas* canvas = nullptr;
     for (engine::SceneObject* o = target; o && !canvas; o = o->parent())
         if (auto* c = o->getComponent<engine::Canvas>(); c && c->enabled())
@@ -305,11 +355,6 @@ bool ScriptRunner::tap(const ScriptStep& s) {
     } else {
         return fail(s, s.path + " is neither in a canvas nor seen by a camera");
     }
-    auto& input = engine::InputSystem::of(world_);
-    int finger = 50 + (nextFinger_++ % 10);
-    input.beginTouch(finger, at);
-    input.endTouch(finger, at);
-    frames(2);
     return true;
 }
 
@@ -331,6 +376,9 @@ bool ScriptRunner::step(const ScriptStep& s) {
             return true;
         case Kind::Tap:
             return tap(s);
+        case Kind::TouchDown:
+        case Kind::TouchUp:
+            return touch(s);
         case Kind::KeyDown:
             input.pressKey(key);
             frames(1);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 namespace engine {
 class SceneObject;
@@ -18,6 +21,8 @@ struct ScriptStep {
     enum class Kind {
         Wait,
         Tap,
+        TouchDown,
+        TouchUp,
         KeyDown,
         KeyUp,
         KeyPress,
@@ -41,6 +46,7 @@ struct ScriptStep {
 // Drives a headless run from a script, one step a line:
 //   wait S                       run S seconds of virtual time
 //   tap PATH                     a finger down and up on the object at PATH ("Canvas/BtnStart", from a root)
+//   touch down|up PATH           a finger put down on the object at PATH and held, or lifted again
 //   key down|up|press NAME       a keyboard key by name ("Escape", "Return", "A", "UpArrow")
 //   pad down|up|press BUTTON     a button of the script's own controller, in the standard gamepad layout
 //                                (A B X Y L1 R1 L2 R2 SELECT START L3 R3 UP DOWN LEFT RIGHT HOME) or by
@@ -76,6 +82,9 @@ class ScriptRunner {
     // The object at a path from a root, inactive ones included.
     engine::SceneObject* lookUp(const std::string& path) const;
     bool tap(const ScriptStep& s);
+    bool touch(const ScriptStep& s);
+    // The screen point at the centre of the object at the step's path; false (reported) when none.
+    bool centreOf(const ScriptStep& s, engine::Vector2& at);
     void pad(int button, bool pressed);
 
     engine::World& world_;
@@ -84,6 +93,7 @@ class ScriptRunner {
     double seconds_ = 0;
     bool padConnected_ = false;
     int nextFinger_ = 0;
+    std::map<std::string, std::pair<int, engine::Vector2>> held_;  // path -> finger and where it is down
 };
 
 }  // namespace shell

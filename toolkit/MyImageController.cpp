@@ -7,7 +7,7 @@
 namespace MyClasses {
 
 void MyImageController::awake() {
-    m_Instance = this;
+    run().m_Instance = this;
     engine::dontDestroyOnLoad(object());
     if (auto* loader = getComponent<MyImageLoader>())
         loader->LoadSplash();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 #include "engine/graphics/Sprite.h"
 
 namespace MyClasses {
@@ -18,12 +19,15 @@ class MyImageController : public engine::Behaviour {
     std::vector<std::shared_ptr<engine::Sprite>> m_ListSpriteModern;
     std::vector<std::shared_ptr<engine::Sprite>> m_ListSpriteJoy;
 
-    static MyImageController* Instance() { return m_Instance.get(); }
+    static MyImageController* Instance() { return run().m_Instance.get(); }
 
     void awake() override;
 
-  private:
-    static inline engine::Ref<MyImageController> m_Instance;
+    // The run state behind Instance: one per world.
+    struct Run {
+        engine::Ref<MyImageController> m_Instance;
+    };
+    static Run& run() { return engine::World::current().runState<Run>(); }
 };
 
 }  // namespace MyClasses

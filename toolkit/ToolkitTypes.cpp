@@ -2,6 +2,8 @@
 
 #include "engine/tween/Animator.h"
 #include "engine/ui/ComponentTypes.h"
+#include "toolkit/MyImageController.h"
+#include "toolkit/MyImageLoader.h"
 #include "toolkit/MyLocalization.h"
 #include "toolkit/MyPoolManager.h"
 #include "toolkit/MyUIButton.h"
@@ -79,6 +81,16 @@ void RegisterToolkitTypes() {
         .field("mDefaultPanel", &MyUIStart::mDefaultPanel)
         .field("mDelayTime", &MyUIStart::mDelayTime);
     ComponentTypes::define<TestRoutine>("TestRoutine");
+    ComponentTypes::defineEnum<LoaderType>({{"SPRITE", LoaderType::SPRITE}, {"IMAGE", LoaderType::IMAGE}});
+    ComponentTypes::define<MyImageLoader>("MyImageLoader")
+        .field("m_Type", &MyImageLoader::m_Type)
+        .field("m_Path", &MyImageLoader::m_Path)
+        .field("m_NativeSize", &MyImageLoader::m_NativeSize)
+        .field("m_NeedCall", &MyImageLoader::m_NeedCall)
+        .field("m_IsSplash", &MyImageLoader::m_IsSplash)
+        .field("image", &MyImageLoader::image)
+        .field("spriteRenderer", &MyImageLoader::spriteRenderer);
+    ComponentTypes::define<MyImageController>("MyImageController");
     ComponentTypes::define<MyLocalization>("MyLocalization")
         .field("mKey", &MyLocalization::mKey)
         .field("mPrefix", &MyLocalization::mPrefix)

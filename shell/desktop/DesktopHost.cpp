@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/ScreenRenderer.h"
+#include "platform/vibrator/Vibrator.h"
 #include "shell/ScriptRunner.h"
 #include "shell/desktop/CoreSound.h"
 #include "shell/desktop/DesktopWindow.h"
@@ -78,6 +79,11 @@ int runWindow(const Options& options, const SetUp& setUp) {
     auto& renderer = engine::ScreenRenderer::of(world);
     renderer.renderEveryFrame(true);
     WindowLoop loop(world, *window, {.picture = [&renderer] { return &renderer.frame(); }});
+    // The vibrator's pulses rumble the game controllers that can.
+    auto& vibrator = platform::vibrator::VibratorController::of(world);
+    vibrator.motor = [&loop](const platform::vibrator::Pulse& pulse) {
+        loop.events().controllers().rumble(pulse.milliseconds, pulse.amplitude);
+    };
 
     int code = 0;
     double elapsed = 0;
@@ -93,6 +99,7 @@ int runWindow(const Options& options, const SetUp& setUp) {
     else if (code == 0 && options.secondsGiven && framesFor(options.seconds - elapsed) > 0)
         loop.run(framesFor(options.seconds - elapsed));
     code = finishRun(world, options, code);
+    vibrator.motor = nullptr;
     sound.disconnect(world);
     return code;
 }

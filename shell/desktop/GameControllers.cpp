@@ -162,6 +162,30 @@ void GameControllers::added(int deviceIndex) {
     input_.connectController(id, name ? name : "Game controller", kButtonCount, kAxisCount);
 }
 
+uint16_t GameControllers::rumbleStrength(int amplitude) {
+    constexpr uint16_t kDefault = 0xC000;
+    if (amplitude < 0)
+        return kDefault;
+    int a = std::min(amplitude, 255);
+    return static_cast<uint16_t>(a * 0xFFFF / 255);
+}
+
+int GameControllers::rumble(int64_t milliseconds, int amplitude) {
+    if (milliseconds <= 0)
+        return 0;
+    int took = 0;
+#if SDL_VERSION_ATLEAST(2, 0, 9)
+    uint16_t strength = rumbleStrength(amplitude);
+    auto length = static_cast<Uint32>(std::min<int64_t>(milliseconds, 10000));
+    for (auto& [id, controller] : open_)
+        if (SDL_GameControllerRumble(controller, strength, strength, length) == 0)
+            ++took;
+#else
+    (void)amplitude;
+#endif
+    return took;
+}
+
 void GameControllers::removed(SDL_JoystickID id) {
     auto found = open_.find(id);
     if (found == open_.end())

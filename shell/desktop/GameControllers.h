@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 
 #include "engine/input/InputSystem.h"
@@ -33,6 +34,12 @@ class GameControllers {
     // True when the event was a controller event.
     bool handle(const SDL_Event& event);
     size_t openCount() const { return open_.size(); }
+
+    // A pulse of the vibrator on every open controller that can rumble (both motors alike), where this SDL
+    // offers rumble; amplitude -1 is the default strength, else 1..255. Answers how many took it.
+    int rumble(int64_t milliseconds, int amplitude);
+    // The motor strength (0..0xFFFF) of an amplitude.
+    static uint16_t rumbleStrength(int amplitude);
 
     // The standard layout's button for an SDL button; -1 for buttons it has no place for.
     static int standardButton(int sdlButton);

@@ -11,6 +11,8 @@
 #include "engine/ui/Image.h"
 #include "input/ControlLayoutManager.h"
 #include "tests/input/InputRig.h"
+#include "toolkit/MyImageController.h"
+#include "toolkit/MyImageLoader.h"
 
 using input::ControlLayoutManager;
 using CLM = ControlLayoutManager;
@@ -171,4 +173,61 @@ TEST(ControlLayout, TheRingShowsTheSnappedSlot) {
     r.in().endTouch(1, {centre.x, centre.y + 30});
     r.t.frames(2);
     EXPECT_EQ(ring->overrideSprite, nullptr);
+}
+
+// The skin loader and the image controller of the app core, over the pictures the build draws.
+TEST(ControlLayout, ThePadWearsTheStyleOfTheSkinLists) {
+    InputRig r;
+    setScreen(r.t, 1136, 640);
+    auto& core = r.controller->object();
+    core.addComponent<MyClasses::MyImageLoader>().m_IsSplash = true;
+    auto& holder = core.addComponent<MyClasses::MyImageController>();
+    ASSERT_EQ(holder.m_ListSpriteModern.size(), 29u);
+    ASSERT_EQ(holder.m_ListSpriteArcade.size(), 29u);
+    ASSERT_EQ(holder.m_ListSpriteJoy.size(), 2u);
+    CLM& layout = makeLayout(r.t);
+    const auto& modern = holder.m_ListSpriteModern;
+    const auto& arcade = holder.m_ListSpriteArcade;
+
+    // Modern: the d-pad ring and every button from list slots 0, 9.. in pairs; the knob has no picture.
+    EXPECT_EQ(layout.IdlePicture(CLM::DPAD), modern[0]);
+    EXPECT_EQ(layout.IdlePicture(CLM::BTN_A), modern[9]);
+    EXPECT_EQ(layout.PressedPicture(CLM::BTN_A), modern[10]);
+    EXPECT_EQ(layout.IdlePicture(CLM::BTN_Z), modern[19]);
+    EXPECT_EQ(layout.IdlePicture(CLM::BTN_START), modern[21]);
+    EXPECT_EQ(layout.PressedPicture(CLM::BTN_C3), modern[28]);
+    EXPECT_EQ(layout.KnobPicture(), nullptr);
+    auto* ring = layout.object().findChild("Pad/DPad")->getComponent<engine::Image>();
+    EXPECT_EQ(ring->sprite, modern[0]);
+    // Held down-left the ring shows dPad_Down_Left (list slot 7).
+    auto centre = layout.Look(CLM::DPAD).centre(1136, 640);
+    r.in().beginTouch(1, {centre.x - 30, centre.y - 30});
+    r.t.frames(2);
+    EXPECT_EQ(ring->overrideSprite, modern[7]);
+    r.in().endTouch(1, {centre.x - 30, centre.y - 30});
+    r.t.frames(2);
+
+    // Arcade: the stick's own ring and knob, and the arcade buttons.
+    r.t.world().prefs().setInt(CLM::KEY_CONTROLLER_STYLE, 1);
+    layout.ApplyControllerLayout();
+    EXPECT_EQ(layout.IdlePicture(CLM::DPAD), holder.m_ListSpriteJoy[0]);
+    EXPECT_EQ(layout.KnobPicture(), holder.m_ListSpriteJoy[1]);
+    EXPECT_EQ(layout.IdlePicture(CLM::BTN_A), arcade[9]);
+    EXPECT_EQ(layout.PressedPicture(CLM::BTN_START), arcade[22]);
+    EXPECT_TRUE(layout.object().findChild("Pad/DPadKnob")->activeSelf());
+
+    // A style the editor never stores wears the modern pictures.
+    r.t.world().prefs().setInt(CLM::KEY_CONTROLLER_STYLE, 7);
+    layout.ApplyControllerLayout();
+    EXPECT_EQ(layout.IdlePicture(CLM::BTN_A), modern[9]);
+}
+
+TEST(ControlLayout, WithoutSkinsThePadIsDrawnPlain) {
+    testing_support::TestWorld t;
+    setScreen(t, 1136, 640);
+    CLM& layout = makeLayout(t);
+    for (int c = CLM::DPAD; c <= CLM::BTN_START; ++c) {
+        EXPECT_NE(layout.IdlePicture(static_cast<CLM::Control>(c)), nullptr) << c;
+        EXPECT_NE(layout.PressedPicture(static_cast<CLM::Control>(c)), nullptr) << c;
+    }
 }

@@ -29,13 +29,14 @@ TEST(ScriptParse, ReadsEveryStepWithItsLine) {
         "key down upArrow\n"
         "pad press START\n"
         "pad up 3\n"
+        "touch down Canvas/Pad/BtnA\n"
         "expect scene Game\n"
         "expect active Canvas/Label\n"
         "expect text Canvas/Label \"Playing \\\"now\\\"\"\n"
         "screenshot out.png\r\n",
         error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 10u);
+    ASSERT_EQ(steps->size(), 11u);
     EXPECT_EQ((*steps)[0].seconds, 1.5);
     EXPECT_EQ((*steps)[0].line, 2);
     EXPECT_EQ((*steps)[1].path, "Canvas/BtnStart");
@@ -43,8 +44,10 @@ TEST(ScriptParse, ReadsEveryStepWithItsLine) {
     EXPECT_EQ((*steps)[3].code, static_cast<int>(engine::KeyCode::UpArrow)) << "key names ignore case";
     EXPECT_EQ((*steps)[4].code, 9) << "START in the standard layout";
     EXPECT_EQ((*steps)[5].code, 3);
-    EXPECT_EQ((*steps)[8].text, "Playing \"now\"");
-    EXPECT_EQ((*steps)[9].path, "out.png");
+    EXPECT_EQ((*steps)[6].kind, ScriptStep::Kind::TouchDown);
+    EXPECT_EQ((*steps)[6].path, "Canvas/Pad/BtnA");
+    EXPECT_EQ((*steps)[9].text, "Playing \"now\"");
+    EXPECT_EQ((*steps)[10].path, "out.png");
 }
 
 TEST(ScriptParse, ABadLineIsReportedByNumber) {
@@ -62,7 +65,8 @@ TEST(ScriptParse, ABadLineIsReportedByNumber) {
           Case{"wait 86400.5\n", "is not a number of seconds"},
           Case{"key press Hyper\n", "line 1: no key named 'Hyper'"},
           Case{"key hold A\n", "'hold' is not down, up or press"},
-          Case{"pad press Z9\n", "no pad button 'Z9'"},
+          Case{"pad press Z9\n", "no pad button 'Z9'"}, Case{"touch down\n", "expected: touch down|up PATH"},
+          Case{"touch hold Canvas/BtnA\n", "touch takes down or up, not 'hold'"},
           Case{"expect text A/B\n", "expected: expect text PATH \"TEXT\""},
           Case{"expect text A \"open\n", "a quoted text is not closed"},
           Case{"expect colour A\n", "expect scene|active|text"}, Case{"jump\n", "unknown step 'jump'"}}) {

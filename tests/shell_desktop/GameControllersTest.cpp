@@ -158,3 +158,44 @@ TEST_F(GameControllersTest, AVirtualPadPressesConsoleButtonsByItsNameAndAJoystic
 }
 
 }  // namespace
+
+namespace {
+
+// A pulse of the vibrator rumbles a pad that can, both motors at the pulse's strength.
+TEST_F(GameControllersTest, APulseRumblesThePadAtItsStrength) {
+    struct Motors {
+        std::vector<std::pair<Uint16, Uint16>> calls;
+    } motors;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Rumble Pad";
+    desc.userdata = &motors;
+    desc.Rumble = [](void* userdata, Uint16 low, Uint16 high) {
+        static_cast<Motors*>(userdata)->calls.emplace_back(low, high);
+        return 0;
+    };
+    deviceIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(deviceIndex_, 0) << SDL_GetError();
+    pump();
+    ASSERT_EQ(controllers_->openCount(), 1u);
+
+    struct Case {
+        int amplitude;
+        Uint16 strength;
+    };
+    for (const Case& c : {Case{-1, 0xC000}, Case{255, 0xFFFF}, Case{1, 0x0101}, Case{900, 0xFFFF}}) {
+        SCOPED_TRACE(c.amplitude);
+        motors.calls.clear();
+        EXPECT_EQ(controllers_->rumble(20, c.amplitude), 1);
+        ASSERT_FALSE(motors.calls.empty());
+        EXPECT_EQ(motors.calls.front(), std::make_pair(c.strength, c.strength));
+    }
+    motors.calls.clear();
+    EXPECT_EQ(controllers_->rumble(0, -1), 0) << "a pulse of no length asks nothing of the motors";
+    EXPECT_TRUE(motors.calls.empty());
+}
+
+}  // namespace
