@@ -141,25 +141,28 @@ TEST_F(PadScriptTest, ThePadLiesOverTheGameWithItsOpacityAndAFingerOnAPressesA) 
     EXPECT_GT(channelGap(lit, unlit), 60);
 }
 
-// In play, the options' controls row leads to the touch controls' help page and on to the controller's.
+// In play, the options' controls row leads to the touch controls' help pages and on to the layout editor.
 TEST_F(PadScriptTest, TheOptionsControlsRowOpensTheHelpPages) {
-    EXPECT_EQ(
-        run("help", 1,
-            intoTheGame() + "tap Canvas/BtnPause\n"
-                            "wait 0.5\n"
-                            "tap Canvas/DialogPause(Clone)/Panel/BtnOptions\n"
-                            "wait 0.6\n"
-                            "tap Canvas/DialogSettings(Clone)/Panel/BtnControls\n"
-                            "wait 0.6\n"
-                            "expect text Canvas/DialogControls(Clone)/Panel/Header/Title \"Touch controls\"\n"
-                            "expect active Canvas/DialogControls(Clone)/Panel/Layout6\n"
-                            "tap Canvas/DialogControls(Clone)/Panel/BtnHandheld\n"
-                            "wait 0.6\n"
-                            "expect active Canvas/DialogControlsHandheld(Clone)/Panel/SecondLine\n"
-                            "tap Canvas/DialogControlsHandheld(Clone)/Panel/BtnBack\n"
-                            "wait 0.6\n"
-                            "expect active Canvas/DialogControls(Clone)/Panel/BtnCustomize\n"),
-        0)
+    EXPECT_EQ(run("help", 1,
+                  intoTheGame() +
+                      "tap Canvas/BtnPause\n"
+                      "wait 0.5\n"
+                      "tap Canvas/DialogPause(Clone)/Panel/BtnOptions\n"
+                      "wait 0.6\n"
+                      "tap Canvas/DialogSettings(Clone)/Panel/BtnControls\n"
+                      "wait 0.6\n"
+                      "expect text Canvas/DialogControls(Clone)/Panel/Header/Title \"Touch controls\"\n"
+                      "expect active Canvas/DialogControls(Clone)/Panel/Layout6\n"
+                      "tap Canvas/DialogControls(Clone)/Panel/BtnHandheld\n"
+                      "wait 0.6\n"
+                      "expect active Canvas/DialogControlsHandheld(Clone)/Panel/SecondLine\n"
+                      "tap Canvas/DialogControlsHandheld(Clone)/Panel/BtnBack\n"
+                      "wait 0.6\n"
+                      "expect active Canvas/DialogControls(Clone)/Panel/BtnCustomize\n"
+                      "tap Canvas/DialogControls(Clone)/Panel/BtnCustomize\n"
+                      "wait 1\n"
+                      "expect active Canvas/DialogAdvancedControlSettings(Clone)/LayoutPage/BtnConfirm\n"),
+              0)
         << log("help");
 }
 
