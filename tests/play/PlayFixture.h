@@ -29,6 +29,9 @@ class PlayFixture : public testing::Test {
         world().prefs().open(t.storage() / "prefs.db");
         world().prefs().setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
         world().prefs().setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
+        // A returning player, who has seen the tutorial; its own tests clear these.
+        for (int step = 0; step < 4; ++step)
+            world().prefs().setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
         app::registerApp(world());
     }
     void TestBody() override {}
