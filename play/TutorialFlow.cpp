@@ -82,6 +82,9 @@ void TutorialFlow::awake() {
     // The rewards step has no button to point at: it always counts as shown.
     listAction[static_cast<size_t>(TUTORIALACTION::REWARDSBUTTON)] = 1;
     prefs.setInt(KeyOf(TUTORIALACTION::REWARDSBUTTON), 1);
+    allShownAtStart_ = true;
+    for (int mark : listAction)
+        allShownAtStart_ = allShownAtStart_ && mark == 1;
 }
 
 void TutorialFlow::start() {
@@ -94,10 +97,8 @@ void TutorialFlow::start() {
             return;
         tutorial->canvas->worldCamera = engine::Camera::main(tutorial->world());
     });
-    bool allShown = true;
-    for (int mark : listAction)
-        allShown = allShown && mark == 1;
-    if (allShown)
+    // From the marks as stored: a step that a scene started in this same frame still shows.
+    if (allShownAtStart_)
         object().setActive(false);
 }
 

@@ -98,6 +98,7 @@ class TutorialFlow : public engine::Behaviour {
     engine::Ref<engine::SceneObject> highlight_;
     uint64_t sceneLoadedToken_ = 0;
     bool published_ = false;
+    bool allShownAtStart_ = false;
 };
 
 }  // namespace play
