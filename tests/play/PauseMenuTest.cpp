@@ -8,6 +8,8 @@
 #include "app/Dialog2Buttons.h"
 #include "app/DialogConfirmation.h"
 #include "app/DialogLoading.h"
+#include "app/NetworkManager.h"
+#include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -87,6 +89,40 @@ TEST_F(PauseMenuTest, TheMainMenuButtonHasNoLockButItsExitPromptCoversTheMenu) {
     EXPECT_TRUE(dynamic_cast<app::Dialog2Buttons*>(scene->TopDialog())) << "the exit prompt is in front";
     EXPECT_EQ(scene->DialogStack().front().get(), menu) << "the menu stays open under it";
     EXPECT_FALSE(menu->IsClosing());
+}
+
+TEST(PauseMenuShare, ConnectedItSharesOfflineItAsksForAConnectionWithTheNetworkingSiteText) {
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        PlayFixture f;
+        f.world().application().setInternetReachability(
+            online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                   : engine::NetworkReachability::NotReachable);
+        f.enterGame();
+        f.scene->OnSettingButtonClicked();
+        auto* menu = f.scene->dialogPause.get();
+        ASSERT_TRUE(menu);
+        int shares = 0;
+        menu->onShareButtonClicked = [&](const std::string&) { ++shares; };
+        menu->OnShareClicked(true);
+        auto* network = f.world().container().tryResolve<app::NetworkManager>();
+        ASSERT_TRUE(network);
+        auto* prompt = dynamic_cast<app::Dialog2Buttons*>(f.scene->TopDialog());
+        if (online) {
+            EXPECT_EQ(shares, 1);
+            EXPECT_FALSE(prompt);
+            continue;
+        }
+        EXPECT_EQ(shares, 0);
+        ASSERT_TRUE(prompt);
+        EXPECT_EQ(prompt->txtContent->text(), MyClasses::MyLocalizationManager::LoadKey(
+                                                  "_DIALOG_CONTENT_NO_INTERNET_SIGN_IN_REQUIRED_FB"));
+        ASSERT_TRUE(network->onRetryCallback);
+        f.world().application().setInternetReachability(
+            engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        network->onRetryCallback(true);
+        EXPECT_EQ(shares, 1) << "the retry shares once connected";
+    }
 }
 
 TEST(PauseMenuScore, OnlyASignedInPlayerWithoutCheatsReportsAScoreAboveZero) {
