@@ -146,6 +146,16 @@ void PlayGameScene::OnPauseButtonTutorialComplete() {
     if (!tutorial)
         return;
     engine::SceneObject* button = dialogRewind ? dialogRewind->btnRewind.get() : nullptr;
+    if (!button || !button->activeInHierarchy()) {
+        // No rewind here (an online match): its step waits for a game that shows the control, and the
+        // game the pause step held goes on, as the rewind step's end would have let it.
+        auto& touch = TouchControls::current();
+        touch.enabled = true;
+        touch.showOnTouch = true;
+        if (auto* host = ostrineManager.get())
+            host->ResumeGame();
+        return;
+    }
     tutorial->PlayAction(TUTORIALACTION::REWINDBUTTON, button, nullptr);
 }
 

@@ -132,6 +132,27 @@ TEST_F(TutorialTest, WhenOnlyTheRewindStepIsLeftTheGameRunsOnAndThePauseButtonWa
     EXPECT_TRUE(scene->dialogPause);
 }
 
+TEST_F(TutorialTest, InAnOnlineMatchThePauseStepLetsTheGameGoOnAndTheRewindStepWaits) {
+    freshStore();
+    world().loadScene(app::SceneNames().front());
+    ASSERT_TRUE(runUntilScene("MainMenu"));
+    t.seconds(1);
+    world().container().resolve<app::GameManager>().SetModePlay(app::PlayingMode::Multiplayer_Online);
+    world().container().resolve<app::ISceneController>().ChangeScene("Game");
+    ASSERT_TRUE(runUntilScene("Game"));
+    t.seconds(2.1);
+    ASSERT_TRUE(tutorial());
+    EXPECT_EQ(tutorial()->CurTurorial(), TUTORIALACTION::PAUSEBUTTON);
+    tap();
+    t.frame();
+    EXPECT_EQ(tutorial()->CurTurorial(), TUTORIALACTION::NONE) << "no step on the hidden rewind control";
+    EXPECT_EQ(stored(TUTORIALACTION::REWINDBUTTON), 0);
+    auto* game = world().findObjectOfType<emulation::OstrineManager>();
+    ASSERT_TRUE(game);
+    EXPECT_NE(game->State(), ConsoleState::Pausing);
+    EXPECT_TRUE(play::TouchControls::current().enabled);
+}
+
 TEST_F(TutorialTest, OnceEveryStepWasShownTheTutorialIsInactiveAndCallsBackAtOnce) {
     enterGame();  // a returning player
     ASSERT_TRUE(tutorial());
