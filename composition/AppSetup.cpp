@@ -36,7 +36,10 @@ const std::vector<SceneLayout>& layouts() {
          {{"Templates/Scenes/MainMenu", "Canvas"}, {"Templates/Scenes/EventSystem", "EventSystem"}}},
         {"Loading",
          {{"Templates/Scenes/Loading", "Canvas"}, {"Templates/Scenes/EventSystem", "EventSystem"}}},
-        {"Game", {{"Templates/Scenes/Game", "Canvas"}, {"Templates/Scenes/EventSystem", "EventSystem"}}},
+        {"Game",
+         {{"Templates/Scenes/Game", "Canvas"},
+          {"Templates/Scenes/EventSystem", "EventSystem"},
+          {"Templates/Play/TutorialFlow", "TutorialFlow"}}},
     };
     return list;
 }

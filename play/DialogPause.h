@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "account/AccountManager.h"
 #include "app/BaseGameDialog.h"
 #include "engine/core/Ref.h"
 
@@ -10,15 +11,49 @@ namespace engine {
 class Text;
 }
 
+namespace app {
+class DialogLoading;
+}
+
 namespace play {
 
-// The pause menu. So far: its five buttons with their callbacks, the high score shown when it opens, and
-// whether an ad may show when it closes; the rest comes with the pause-menu work.
+// The cloud sync that the save button waits for: the account manager's, unless a test puts another in
+// the world.
+struct SaveSyncSource {
+    using Error = account::AccountManager::ESaveSyncingError;
+    std::function<bool()> isSyncing;
+    std::function<void(std::function<void()>, std::function<void(Error)>, float)> registerCallback;
+    // Forgets every running download.
+    std::function<void()> stop;
+
+    static SaveSyncSource& current();
+};
+
+// The in-game menu the play scene opens from its pause button (the play scene pauses the game and binds
+// the callbacks): resume, main menu, save, share and options. It reports the high score to the
+// leaderboard when it opens, shows the tutorial's options step when it starts, and in an online match
+// counts down how long the partner is still waited for. Resume and save are locked for a second after a
+// press (the release runs on the play scene, so it happens even after the menu has closed); the main-menu
+// button has no lock, but its exit prompt covers the menu.
 class DialogPause : public app::BaseGameDialog {
   public:
     using Callback = std::function<void(const std::string&)>;
 
+    static constexpr float kLockSeconds = 1.0f;
+    static constexpr float kSyncTimeoutSeconds = 15.0f;
+    static constexpr int kSmallScreenHeight = 700;
+    static constexpr float kSmallScreenCellScale = 0.8f;
+    static constexpr float kSmallScreenGridDrop = 25.0f;
+    static constexpr float kSmallScreenLabelRise = 20.0f;
+    static constexpr const char* kTimeOutSuffix = "<color=#3FA3F7FF>(-{0}s)</color>";
+
+    // ---- Set in the template ----
     engine::Ref<engine::Text> txtHighScore;
+    engine::Ref<engine::SceneObject> btnOption;
+    engine::Ref<engine::SceneObject> btnRewards;
+    engine::Ref<engine::Text> txtTimeOut;
+
+    // ---- Bound by the play scene ----
     Callback onResumeButtonClicked;
     Callback onMainButtonClicked;
     Callback onShareButtonClicked;
@@ -26,17 +61,45 @@ class DialogPause : public app::BaseGameDialog {
     Callback onOptionsButtonClicked;
     bool AllowShowAds = true;
 
-    // Closes the menu and resumes the game.
+    // ---- State ----
+    engine::Ref<engine::SceneObject> m_Buttons;
+    int MaxTimeWaiting = 0;  // seconds
+    double startTime = 0;    // the engine's monotonic clock, seconds
+    int timeSpent = 0;       // whole seconds
+    std::string formatTimeOut;
+    engine::Ref<app::DialogLoading> dialogLoading;
+    bool isLock = false;
+
     void OnResumeClicked();
+    // Like resume, without the resume callback: how an online match closes the menu.
+    void CloseDialog();
     void OnMainClicked();
-    void OnShareClicked();
-    // Saving goes through the play scene's save dialog.
+    // connected: ignored; the network state is read when it runs.
+    void OnShareClicked(bool connected = true);
     void OnSaveClicked();
     void OnOptionsClicked();
 
+    // Whether the score goes to the leaderboard: a score above 0, a signed-in player, no cheats.
+    static bool ShouldReportScore(int score, bool signedIn, bool cheatEnabled);
+
     void OnOpen(const std::string& data) override;
 
+    void awake() override;
+    void onEnable() override;
+    void start() override;
+    void OnUpdateDialog() override;
+
     static void RegisterTemplateType();
+
+  private:
+    bool IsOnline() const;
+    void ReportHighScore();
+    void FitSmallScreen();
+    void ShowOptionsTutorial();
+    void ReleaseLockLater();
+    void OnSyncSucceeded();
+    void OnSyncFailed(SaveSyncSource::Error error);
+    void ContinueWithoutSync();
 };
 
 }  // namespace play

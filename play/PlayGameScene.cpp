@@ -131,22 +131,32 @@ void PlayGameScene::start() {
             webViewIconLoading = panel->findChild("IconLoading");
     }
     SetFPSIndicatorStatus(false);
-    if (auto* tutorial = world().findObjectOfType<TutorialFlow>()) {
+    ApplyControllerLayout();
+    if (auto* tutorial = TutorialFlow::Instance()) {
         engine::Ref<PlayGameScene> self(this);
-        tutorial->PlayAction(TutorialFlow::TutorialStep::PAUSEBUTTON, btnPauseImage.get(), [self] {
+        tutorial->PlayAction(TUTORIALACTION::PAUSEBUTTON, btnPauseImage.get(), [self] {
             if (auto* scene = self.get())
                 scene->OnPauseButtonTutorialComplete();
         });
     }
-    ApplyControllerLayout();
 }
 
 void PlayGameScene::OnPauseButtonTutorialComplete() {
-    auto* tutorial = world().findObjectOfType<TutorialFlow>();
+    auto* tutorial = TutorialFlow::Instance();
     if (!tutorial)
         return;
     engine::SceneObject* button = dialogRewind ? dialogRewind->btnRewind.get() : nullptr;
-    tutorial->PlayAction(TutorialFlow::TutorialStep::REWINDBUTTON, button, nullptr);
+    if (!button || !button->activeInHierarchy()) {
+        // No rewind here (an online match): its step waits for a game that shows the control, and the
+        // game the pause step held goes on, as the rewind step's end would have let it.
+        auto& touch = TouchControls::current();
+        touch.enabled = true;
+        touch.showOnTouch = true;
+        if (auto* host = ostrineManager.get())
+            host->ResumeGame();
+        return;
+    }
+    tutorial->PlayAction(TUTORIALACTION::REWINDBUTTON, button, nullptr);
 }
 
 void PlayGameScene::update() {
@@ -172,8 +182,8 @@ void PlayGameScene::OnSettingButtonClicked() {
     auto* host = ostrineManager.get();
     if (host && host->State() == emulation::ConsoleState::Pausing)
         return;
-    if (auto* tutorial = world().findObjectOfType<TutorialFlow>();
-        tutorial && tutorial->currentStep != TutorialFlow::TutorialStep::NONE)
+    if (auto* tutorial = TutorialFlow::Instance();
+        tutorial && tutorial->CurTurorial() != TUTORIALACTION::NONE)
         return;
     const float timerBefore = timeResumeTouchManager;
     touchManagerEnabled = TouchControls::current().enabled;

@@ -1,6 +1,7 @@
 // The headless game scene, frame by frame: the lockstep step of the emulation thread, the copy of the
 // core's picture into the texture and the composition of the 1136 x 640 screen. Goal: one play-scene frame
-// under 3 ms; the copy within twice a plain memcpy of the 230,400 bytes.
+// under 3 ms; the copy within twice a plain memcpy of the 230,400 bytes; one frame of the rewind playback
+// (the next older picture of the history into the texture) under 0.5 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -39,12 +40,18 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     engine::ManualClock clock;
     {
         engine::World world(clock);
+        // The run state lives in the world: it is reset once the world exists.
+        app::GameConfigs::ResetToInitialValues();
+        consent::AgeGatePolicy::ResetToInitialValues();
+        MyClasses::MyLocalizationManager::Reset();
         world.resources().setRoot(OSTRINE_RESOURCES);
         world.resources().setGeneratedRoot(OSTRINE_GENERATED_RESOURCES);
         world.application().setPersistentDataPath(storage);
         world.prefs().open(storage / "prefs.db");
         world.prefs().setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
         world.prefs().setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
+        for (int step = 0; step < 4; ++step)  // the tutorial was seen: the game runs
+            world.prefs().setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
         app::registerApp(world);
         auto& renderer = engine::ScreenRenderer::of(world);
         renderer.renderEveryFrame(true);
@@ -80,6 +87,45 @@ void BM_FrameCopy(benchmark::State& state) {
     emulator.Destroyed();
 }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
+
+// The rewind playback: each shown frame is the next older picture of the core's history, into the
+// buffer and the texture. A full history of 15 seconds of moving play is made again, off the clock, each
+// time the playback has used it up.
+void BM_RewindPlaybackFrame(benchmark::State& state) {
+    engine::ManualClock clock;
+    engine::World world(clock);
+    emulation::VantorTessaro emulator;
+    emulator.Init();
+    auto rom = tools::velmora::image("EN");
+    emulator.StartGame(rom, static_cast<int>(rom.size()));
+    emulator.SetupGameReWind(15);
+    std::vector<uint8_t> keys(13, 0), none(13, 0);
+    auto record = [&] {
+        emulator.OnResume();
+        for (int f = 0; f < 15 * 60; ++f) {
+            keys[11] = (f / 40) % 2;  // RIGHT on and off
+            keys[0] = (f / 25) % 2;
+            emulator.UpdateInput(keys, none);
+            emulator.UpdateInMicro(0);
+        }
+        emulator.OnPause();
+    };
+    record();
+    int64_t shown = 0;
+    for (auto _ : state) {
+        if (!emulator.RenderFrameRewindBuffer()) {
+            state.PauseTiming();
+            emulator.LoadGameReWindState();
+            record();
+            state.ResumeTiming();
+            continue;
+        }
+        ++shown;
+    }
+    state.counters["shown"] = static_cast<double>(shown);
+    emulator.Destroyed();
+}
+BENCHMARK(BM_RewindPlaybackFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy230400(benchmark::State& state) {
     std::vector<uint8_t> from(230400, 7), to(230400);

@@ -2,6 +2,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SpriteRenderer.h"
+#include "engine/tween/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -449,6 +450,17 @@ void registerEngineComponentTypes() {
         .field("texture", &MeshRenderer::texture)
         .field("material", &MeshRenderer::material)
         .field("sortingOrder", &MeshRenderer::sortingOrder);
+    ComponentTypes::define<ParticleSystem>("ParticleSystem")
+        .field("duration", &ParticleSystem::duration)
+        .field("loop", &ParticleSystem::loop)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("startLifetime", &ParticleSystem::startLifetime)
+        .field("startSpeed", &ParticleSystem::startSpeed)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("burstCount", &ParticleSystem::burstCount)
+        .field("burstTime", &ParticleSystem::burstTime)
+        .field("maxParticles", &ParticleSystem::maxParticles);
     ComponentTypes::define<CircleCollider2D>("CircleCollider2D")
         .field("offset", &CircleCollider2D::offset)
         .field("isTrigger", &CircleCollider2D::isTrigger)

@@ -29,6 +29,9 @@ class PlayFixture : public testing::Test {
         world().prefs().open(t.storage() / "prefs.db");
         world().prefs().setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
         world().prefs().setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
+        // A returning player, who has seen the tutorial; its own tests clear these.
+        for (int step = 0; step < 4; ++step)
+            world().prefs().setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
         app::registerApp(world());
     }
     void TestBody() override {}
@@ -44,8 +47,9 @@ class PlayFixture : public testing::Test {
         return activeScene() == name;
     }
 
-    // Boots the app, opens the game from the menu and runs until the game plays.
-    void enterGame() {
+    // Boots the app, opens the game from the menu and runs a second into it (until the game plays, unless
+    // a tutorial step holds it).
+    void enterGame(bool expectPlaying = true) {
         world().loadScene(app::SceneNames().front());
         ASSERT_TRUE(runUntilScene("MainMenu"));
         t.seconds(1);
@@ -56,7 +60,9 @@ class PlayFixture : public testing::Test {
         host = world().findObjectOfType<emulation::OstrineManager>();
         ASSERT_TRUE(scene && host);
         t.seconds(1);
-        ASSERT_EQ(host->State(), emulation::ConsoleState::Playing);
+        if (expectPlaying) {
+            ASSERT_EQ(host->State(), emulation::ConsoleState::Playing);
+        }
     }
 
     testing_support::TestWorld t;

@@ -34,6 +34,8 @@ class PlayScriptTest : public testing::Test {
             EXPECT_TRUE(prefs.open(data / "prefs.db"));
             prefs.setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
             prefs.setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
+            for (int step = 0; step < 4; ++step)
+                prefs.setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
             EXPECT_TRUE(prefs.save());
             prefs.close();
         }
@@ -83,7 +85,7 @@ TEST_F(PlayScriptTest, TheSameScriptTwiceGivesTheSamePicturesAndTheBackKeyPauses
                                "screenshot " +
                                shot("SHOT-paused-2") +
                                "\n"
-                               "tap Canvas/DialogPause(Clone)/Panel/BtnResume\n"
+                               "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnResume\n"
                                "wait 1\n"
                                "screenshot " +
                                shot("SHOT-resumed") + "\n";
@@ -120,7 +122,7 @@ TEST_F(PlayScriptTest, ThePauseMenusMainMenuButtonLeadsBackToTheMenu) {
     EXPECT_EQ(run("leave", intoTheGame() + "wait 1\n"
                                            "tap Canvas/BtnPause\n"
                                            "wait 0.5\n"
-                                           "tap Canvas/DialogPause(Clone)/Panel/BtnMainMenu\n"
+                                           "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnMainMenu\n"
                                            "wait 0.5\n"
                                            "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnNegative\n"
                                            "wait 3\n"
