@@ -14,12 +14,14 @@
 #include "app/GameManager.h"
 #include "app/ISceneController.h"
 #include "composition/AppSetup.h"
+#include "consent/AgeGatePolicy.h"
 #include "emulation/OstrineManager.h"
 #include "emulation/VantorTessaro.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/ScreenRenderer.h"
+#include "toolkit/MyLocalizationManager.h"
 #include "tools/rommaker/VelmoraRom.h"
 
 namespace {

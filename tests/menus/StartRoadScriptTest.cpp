@@ -13,6 +13,7 @@
 #include "app/GameConfigs.h"
 #include "engine/core/Files.h"
 #include "engine/core/Prefs.h"
+#include "engine/graphics/ImageCodec.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -41,6 +42,8 @@ class StartRoadScriptTest : public testing::Test {
             EXPECT_TRUE(prefs.open(data / "prefs.db"));
             prefs.setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
             prefs.setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
+            for (int step = 0; step < 4; ++step)  // the tutorial was seen
+                prefs.setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
             if (age >= 0)
                 prefs.setInt(app::GameConfigs::KEY_USER_AGE, age);
             EXPECT_TRUE(prefs.save());
@@ -60,6 +63,25 @@ class StartRoadScriptTest : public testing::Test {
     std::string shot(const std::string& name) { return (dir_ / (name + ".png")).string(); }
     std::string bytes(const std::string& name) {
         return engine::files::readText(dir_ / (name + ".png")).value_or("");
+    }
+    // Whether two screenshots show the same, apart from the rewind control in the top-left corner
+    // beside the game's picture, whose cooldown ring turns with the time played since the scene opened.
+    bool samePicture(const std::string& a, const std::string& b) {
+        auto decode = [&](const std::string& name) {
+            std::string png = bytes(name);
+            return engine::image::decodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+        };
+        auto first = decode(a), second = decode(b);
+        if (!first || !second || first->width() != second->width() || first->height() != second->height())
+            return false;
+        constexpr int kRewindWidth = 140, kRewindHeight = 100;
+        for (int y = 0; y < first->height(); ++y)
+            for (int x = 0; x < first->width(); ++x) {
+                const bool rewindControl = x < kRewindWidth && y >= first->height() - kRewindHeight;
+                if (!rewindControl && !(first->getPixel(x, y) == second->getPixel(x, y)))
+                    return false;
+            }
+        return true;
     }
 
     // From the menu into a game, moved away from where a new game starts and then held, its picture
@@ -85,7 +107,7 @@ class StartRoadScriptTest : public testing::Test {
                "tap Canvas/BtnPause\n"
                "wait 1.2\n"
                "expect active Canvas/DialogPause(Clone)\n"
-               "tap Canvas/DialogPause(Clone)/Panel/BtnSave\n"
+               "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnSave\n"
                "wait 0.5\n"
                "tap Canvas/DialogSaveLoad(Clone)/Panel/BtnSlot1\n"
                "wait 0.5\n";
@@ -95,7 +117,7 @@ class StartRoadScriptTest : public testing::Test {
         return "tap Canvas/DialogConfirmation(Clone)/Panel/BtnOK\n"
                "wait 1\n"
                "expect active Canvas/DialogPause(Clone)\n"
-               "tap Canvas/DialogPause(Clone)/Panel/BtnMainMenu\n"
+               "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnMainMenu\n"
                "wait 0.5\n"
                "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnNegative\n"
                "wait 3\n"
@@ -125,7 +147,7 @@ TEST_F(StartRoadScriptTest, OfflineTheSaveWaitsInTheOfflineSlotAndResumeBringsIt
               backInTheGame("offline-resumed");
     ASSERT_EQ(run("offline", script, -1, ""), 0) << log("offline");
     EXPECT_FALSE(bytes("offline-saved").empty());
-    EXPECT_TRUE(bytes("offline-saved") == bytes("offline-resumed")) << "the resumed picture is the saved one";
+    EXPECT_TRUE(samePicture("offline-saved", "offline-resumed")) << "the resumed picture is the saved one";
 }
 
 TEST_F(StartRoadScriptTest, OfflineStartOverDropsTheSaveForANewGame) {
@@ -140,7 +162,7 @@ TEST_F(StartRoadScriptTest, OfflineStartOverDropsTheSaveForANewGame) {
               // Back to the menu: the offer is gone and, with no slot save, Start begins a game at once.
               "tap Canvas/BtnPause\n"
               "wait 1.2\n"
-              "tap Canvas/DialogPause(Clone)/Panel/BtnMainMenu\n"
+              "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnMainMenu\n"
               "wait 0.5\n"
               "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnNegative\n"
               "wait 3\n"
@@ -151,7 +173,7 @@ TEST_F(StartRoadScriptTest, OfflineStartOverDropsTheSaveForANewGame) {
               "expect scene Game\n";
     ASSERT_EQ(run("over", script, -1, ""), 0) << log("over");
     EXPECT_FALSE(bytes("over-new").empty());
-    EXPECT_TRUE(bytes("over-saved") != bytes("over-new")) << "a new game, not the saved one";
+    EXPECT_FALSE(samePicture("over-saved", "over-new")) << "a new game, not the saved one";
 }
 
 TEST_F(StartRoadScriptTest, OnlineAnUnderAgeUserLoadsTheFirstSlotFromTheStartGameDialog) {
@@ -165,7 +187,7 @@ TEST_F(StartRoadScriptTest, OnlineAnUnderAgeUserLoadsTheFirstSlotFromTheStartGam
                                backInTheGame("online-loaded");
     ASSERT_EQ(run("online", script, 10, "--set network=wifi"), 0) << log("online");
     EXPECT_FALSE(bytes("online-saved").empty());
-    EXPECT_TRUE(bytes("online-saved") == bytes("online-loaded")) << "the loaded picture is the saved one";
+    EXPECT_TRUE(samePicture("online-saved", "online-loaded")) << "the loaded picture is the saved one";
 }
 
 }  // namespace

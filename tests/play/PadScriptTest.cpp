@@ -37,6 +37,8 @@ class PadScriptTest : public testing::Test {
             EXPECT_TRUE(prefs.open(data / "prefs.db"));
             prefs.setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
             prefs.setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
+            for (int step = 0; step < 4; ++step)  // the tutorial was seen
+                prefs.setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
             prefs.setFloat("KEY_CONTROLLER_OPACITY", opacity);
             EXPECT_TRUE(prefs.save());
             prefs.close();
@@ -147,7 +149,7 @@ TEST_F(PadScriptTest, TheOptionsControlsRowOpensTheHelpPages) {
                   intoTheGame() +
                       "tap Canvas/BtnPause\n"
                       "wait 0.5\n"
-                      "tap Canvas/DialogPause(Clone)/Panel/BtnOptions\n"
+                      "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnOptions\n"
                       "wait 0.6\n"
                       "tap Canvas/DialogSettings(Clone)/Panel/BtnControls\n"
                       "wait 0.6\n"

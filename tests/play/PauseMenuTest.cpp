@@ -214,7 +214,7 @@ TEST_F(PauseMenuTest, SaveDuringACloudSyncWaitsBehindTheSyncingNoticeThenOpensTh
     menu->OnSaveClicked();
     auto* notice = dynamic_cast<app::DialogLoading*>(scene->TopDialog());
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->txtTitle->text(), "Syncing your cloud saves…");
+    EXPECT_EQ(notice->txtTitle->text(), MyClasses::MyLocalizationManager::LoadKey("_DIALOG_SAVE_SYNCING"));
     EXPECT_FLOAT_EQ(sync.timeout, 15.0f);
     EXPECT_EQ(saveDialogs(), 0u);
 
@@ -228,11 +228,12 @@ TEST_F(PauseMenuTest, SaveDuringACloudSyncWaitsBehindTheSyncingNoticeThenOpensTh
 TEST(PauseMenuSync, AFailedSyncAsksAndContinueSavesThroughThePlaySceneWhichShowsTheOutcome) {
     struct Row {
         SaveSyncSource::Error error;
-        const char* title;
+        const char* titleKey;
     };
-    for (const Row& row : std::vector<Row>{{SaveSyncSource::Error::TIMEOUT, "Sync is taking too long"},
-                                           {SaveSyncSource::Error::FAILED, "Sync failed"}}) {
-        SCOPED_TRACE(row.title);
+    for (const Row& row :
+         std::vector<Row>{{SaveSyncSource::Error::TIMEOUT, "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT"},
+                          {SaveSyncSource::Error::FAILED, "_DIALOG_TITLE_SAVE_SYNCING_ERROR"}}) {
+        SCOPED_TRACE(row.titleKey);
         PlayFixture f;
         f.enterGame();
         FakeSync sync;
@@ -244,7 +245,7 @@ TEST(PauseMenuSync, AFailedSyncAsksAndContinueSavesThroughThePlaySceneWhichShows
         sync.fail(row.error);
         auto* question = dynamic_cast<app::Dialog2Buttons*>(f.scene->TopDialog());
         ASSERT_TRUE(question);
-        EXPECT_EQ(question->txtTitle->text(), row.title);
+        EXPECT_EQ(question->txtTitle->text(), MyClasses::MyLocalizationManager::LoadKey(row.titleKey));
         EXPECT_EQ(question->txtButtonNameNegative->text(), "Continue");
 
         question->OnButtonNoClicked();
