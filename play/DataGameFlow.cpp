@@ -40,7 +40,7 @@ void ShowRequiredSignIn() {
 
 // ---- DataGameFlow ----------------------------------------------------------------------------------------
 
-DataGameFlow::DataGameFlow(engine::World& world) : world_(world) {
+DataGameFlow::DataGameFlow(engine::World& world) {
     gameManager = world.container().tryResolve<app::GameManager>();
     if (!gameManager)
         gameManager = world.findObjectOfType<app::GameManager>(true);

@@ -64,7 +64,6 @@ class DataGameFlow : public std::enable_shared_from_this<DataGameFlow> {
         };
     }
 
-    engine::World& world_;
     engine::Ref<app::GameManager> gameManager;
     CBOnComplete cbOnComplete;
     int mCurSlotIndex = 0;
