@@ -1,123 +1,336 @@
 #include "play/DialogSaveLoad.h"
 
-#include <cstdio>
-
-#include "account/AccountManager.h"
+#include "account/ServicesManager.h"
+#include "app/Dialog2Buttons.h"
+#include "app/DialogLoading.h"
 #include "app/GameConfigs.h"
-#include "app/SceneOpener.h"
+#include "app/GameManager.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Text.h"
+#include "play/ButtonSaveSlot.h"
+#include "play/DataGameFlow.h"
+#include "play/SlotAccount.h"
 #include "play/saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
-#include "toolkit/MyTime.h"
 
 namespace play {
 
 namespace {
 
-std::string text(const std::string& key) {
+std::string text(const char* key) {
     return MyClasses::MyLocalizationManager::LoadKey(key);
 }
 
-int slotNumber(int place) {
-    return place + 3 * app::GameConfigs::indexGame();
+bool contains(const std::string& data, const char* word) {
+    return data.find(word) != std::string::npos;
 }
 
-std::string localDate(int64_t utcMs) {
-    const int64_t offset = engine::World::current().clock().localOffsetSeconds(utcMs);
-    auto at = MyClasses::DateTime::FromUnixMilliseconds(utcMs, MyClasses::DateTimeKind::Local, offset);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d %02d:%02d:%02d", at.Day(), at.Month(), at.Year(),
-                  at.Hour(), at.Minute(), at.Second());
-    return buffer;
-}
+// The dialog that listens to the save times of the slots: GameSave has one listener at a time, and a
+// dialog that goes must not take away the listener of the one that came after it.
+struct SaveTimeListener {
+    engine::Ref<DialogSaveLoad> owner;
+};
 
 }  // namespace
 
-std::string DialogSaveLoad::SlotText(int place) const {
-    auto* saves = GameSave::Instance();
-    const int n = slotNumber(place);
-    std::string label = text("_SAVE_SLOT") + " " + std::to_string(place + 1) + ": ";
-    if (!saves || !saves->IsExist(n))
-        return label + text("_SAVE_SLOT_EMPTY");
-    return label + localDate(saves->GetSlotModifyTime(n));
+// ---- Modes and slot buttons ------------------------------------------------------------------------------
+
+void DialogSaveLoad::OnLoaded(const std::string& data) {
+    BaseGameDialog::OnLoaded(data);
+    // "uploadLocalSave" holds "load": it is looked for first.
+    Mode mode = contains(data, "uploadLocalSave") ? Mode::Upload
+                : contains(data, "save")          ? Mode::Save
+                : contains(data, "load")          ? Mode::Load
+                                                  : Mode::None;
+    if (mode != Mode::None) {
+        mMode = mode;
+        mIsSaveMode = mode != Mode::Load;
+        mIsUploadLocalSave = mode == Mode::Upload;
+        switch (mode) {
+            case Mode::Save:
+                dataGameFlow = std::make_shared<SaveDataGameFlow>(world());
+                break;
+            case Mode::Load:
+                dataGameFlow = std::make_shared<LoadDataGameFlow>(world());
+                break;
+            default:
+                dataGameFlow = std::make_shared<UploadDataGameFlow>(world());
+                break;
+        }
+        engine::Ref<DialogSaveLoad> self(this);
+        dataGameFlow->Init([self](bool status) {
+            if (auto* dialog = self.get())
+                dialog->OnFlowCompleted(status);
+        });
+    }
+    if (auto* title = mTitle.get(); title && mMode != Mode::None)
+        title->setText(text(mMode == Mode::Load ? "_SAVE_LOAD_LOAD_TITLE" : "_SAVE_LOAD_SAVE_TITLE"));
+    if (auto* info = multiLanguageROMInfo.get())
+        info->setActive(false);
+    RefreshSlots();
 }
 
-void DialogSaveLoad::RefreshSlots() {
-    engine::Ref<engine::Text>* texts[] = {&txtSlot1, &txtSlot2, &txtSlot3};
-    for (int place = 0; place < 3; ++place) {
-        if (auto* label = texts[place]->get())
-            label->setText(SlotText(place));
+void DialogSaveLoad::OnFlowCompleted(bool status) {
+    switch (mMode) {
+        case Mode::Save:
+            if (auto callback = onSaveCompleted)
+                callback(status ? "True" : "False");
+            break;
+        case Mode::Upload:
+            RefreshSlots();
+            break;
+        case Mode::Load:
+        case Mode::None:
+            break;
     }
 }
 
-void DialogSaveLoad::OnOpen(const std::string& data) {
-    BaseGameDialog::OnOpen(data);
-    mIsSaveMode = data != "load";
-    if (auto* title = txtTitle.get())
-        title->setText(text(mIsSaveMode ? "_SAVE_TITLE" : "_LOAD_TITLE"));
+void DialogSaveLoad::RefreshSlots() {
+    RefreshButtons();
+    if (dataGameFlow)
+        dataGameFlow->OnResetFlow();
+}
+
+void DialogSaveLoad::RefreshButtons() {
+    mIsOnDisable = false;
+    auto* saves = GameSave::Instance();
+    auto* accounts = account::AccountManager::Instance();
+    const auto& cloud = accounts ? accounts->ListCloudSaveInfo() : std::nullopt;
+    const int cloudSlots = cloud ? static_cast<int>(cloud->size()) : 0;
+    for (int k = 0; k < static_cast<int>(mListButton.size()); ++k) {
+        auto* button = mListButton[k].get();
+        if (!button)
+            continue;
+        const int n = k + 3 * app::GameConfigs::indexGame();
+        const bool exists = saves && saves->IsExist(n);
+        if (auto* group = mGroupSave.get(); group && button->object().parent() != group)
+            button->object().setParent(group);
+        if (saves)
+            button->SetData(k, saves->GetSlotModifyTime(n), saves->GetSlotLanguage(n),
+                            saves->GetSlotCheatStatus(n));
+        switch (mMode) {
+            case Mode::Save:
+                if (exists) {
+                    button->SetEnable();
+                    button->SetInteractable(true);
+                } else {
+                    button->SetNew();
+                }
+                break;
+            case Mode::Upload:
+                // A slot with a save, here or in the cloud, shows it; after an upload filled a new slot
+                // the face follows.
+                if (exists || k < cloudSlots) {
+                    button->SetEnable();
+                    button->SetInteractable(true);
+                } else {
+                    button->SetNew();
+                }
+                break;
+            case Mode::Load:
+                if (exists) {
+                    button->SetEnable();
+                    button->SetInteractable(true);
+                } else {
+                    button->SetEmpty();
+                }
+                break;
+            case Mode::None:
+                break;
+        }
+    }
+}
+
+void DialogSaveLoad::UpdateSaveTimes() {
+    auto* saves = GameSave::Instance();
+    if (!saves)
+        return;
+    for (int k = 0; k < static_cast<int>(mListButton.size()); ++k) {
+        const int n = 3 * app::GameConfigs::indexGame() + k;
+        if (auto* button = mListButton[k].get())
+            button->SetData(k, saves->GetSlotModifyTime(n), saves->GetSlotLanguage(n),
+                            saves->GetSlotCheatStatus(n));
+    }
+}
+
+// ---- Buttons ---------------------------------------------------------------------------------------------
+
+void DialogSaveLoad::OnSlotButtonPressed(int place) {
+    if (IsClosing() || !dataGameFlow || place < 0 || place >= static_cast<int>(mListButton.size()))
+        return;
+    dataGameFlow->OnStartFlow(place);
+}
+
+void DialogSaveLoad::OnButtonCloseClicked() {
+    OnCloseClicked(std::string("true"));
+}
+
+void DialogSaveLoad::OnClickCloudMode() {
+    if (IsClosing())
+        return;
+    auto* accounts = account::AccountManager::Instance();
+    if (accounts && SlotAccount::SignedIn()) {
+        accounts->SetIsCloudSave(!accounts->IsCloudSave());
+        if (auto* on = mCloudModeOn.get())
+            on->setActive(accounts->IsCloudSave());
+        return;
+    }
+    OnCloseClicked(std::string());
+    if (auto* services = account::ServicesManager::Instance())
+        services->ShowRequiredSignIn();
+}
+
+void DialogSaveLoad::OnMultiLanguageInfoButtonPressed() {
+    if (auto* manager = GameManager())
+        manager->CreateConfirmationDialog("", text("_MULTI_GAME_VERSION_DETAILS"), false, nullptr);
+}
+
+// ---- Life ------------------------------------------------------------------------------------------------
+
+void DialogSaveLoad::onEnable() {
+    auto* accounts = account::AccountManager::Instance();
+    if (auto* on = mCloudModeOn.get())
+        on->setActive(accounts && SlotAccount::SignedIn() && accounts->IsCloudSave());
     if (auto* saves = GameSave::Instance()) {
         engine::Ref<DialogSaveLoad> self(this);
         saves->OnSaveUpdateTimeChanged = [self] {
             if (auto* dialog = self.get())
-                dialog->RefreshSlots();
+                dialog->UpdateSaveTimes();
         };
+        world().runState<SaveTimeListener>().owner = this;
     }
+    // Covered by a dialog of its own flow (a question, the saving dialog) and shown again as that one
+    // closes, just before its answer reaches the flow: the faces are brought up to date, the flow keeps
+    // its state.
+    if (mIsOnDisable)
+        RefreshButtons();
+}
+
+void DialogSaveLoad::onDisable() {
+    auto& listener = world().runState<SaveTimeListener>();
+    if (listener.owner.get() == this) {
+        if (auto* saves = GameSave::Instance())
+            saves->OnSaveUpdateTimeChanged = nullptr;
+        listener.owner.reset();
+    }
+    mIsOnDisable = true;
+}
+
+void DialogSaveLoad::OnUpdateDialog() {
+    if (IsClosing())
+        return;
+    if (SlotAccount::SaveSyncing()) {
+        auto* syncing = mDialogSyncing.get();
+        if ((!syncing || syncing->IsClosing()) && !mSyncFailed) {
+            RegisterSync();
+            OpenSyncingDialog();
+        }
+    } else {
+        mSyncFailed = false;
+    }
+    if (dataGameFlow)
+        dataGameFlow->UpdateFlow();
+}
+
+// ---- Cloud sync ------------------------------------------------------------------------------------------
+
+void DialogSaveLoad::RegisterSync() {
+    engine::Ref<DialogSaveLoad> self(this);
+    SlotAccount::RegisterSaveSyncing(
+        [self] {
+            if (auto* dialog = self.get())
+                dialog->OnSyncSucceeded();
+        },
+        [self](SyncError error) {
+            if (auto* dialog = self.get())
+                dialog->OnSyncFailed(error);
+        },
+        kSyncTimeoutSeconds);
+}
+
+void DialogSaveLoad::OpenSyncingDialog() {
+    auto* manager = GameManager();
+    if (!manager)
+        return;
+    mDialogSyncing = manager->CreateLoadingDialog("", text("_DIALOG_SAVE_SYNCING"), nullptr);
+    if (auto* syncing = mDialogSyncing.get())
+        syncing->SetActiveButton(false);
+}
+
+void DialogSaveLoad::CloseSyncingDialog() {
+    if (auto* syncing = mDialogSyncing.get(); syncing && !syncing->IsClosing())
+        syncing->FinishedLoading("");
+    mDialogSyncing.reset();
+}
+
+void DialogSaveLoad::OnSyncSucceeded() {
+    CloseSyncingDialog();
     RefreshSlots();
 }
 
-void DialogSaveLoad::OnClose(const std::string& data) {
-    if (auto* saves = GameSave::Instance())
-        saves->OnSaveUpdateTimeChanged = nullptr;
-    BaseGameDialog::OnClose(data);
+void DialogSaveLoad::OnSyncFailed(SyncError error) {
+    CloseSyncingDialog();
+    // The downloads may still run: the choice is the player's, no syncing dialog comes back unasked.
+    mSyncFailed = true;
+    auto* manager = GameManager();
+    if (!manager)
+        return;
+    const bool timeout = error == SyncError::TIMEOUT;
+    engine::Ref<DialogSaveLoad> self(this);
+    manager->OpenYesNoDialog({
+        .title = text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
+        .content =
+            text(timeout ? "_DIALOG_CONTENT_SAVE_SYNCING_TIMEOUT" : "_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
+        .positiveButtonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
+        .negativeButtonName = text("_DIALOG_BUTTON_CONTINUE"),
+        .onPositive =
+            [self](const std::string&) {
+                if (auto* dialog = self.get())
+                    dialog->OnSyncTryAgain();
+            },
+        .showCloseButton = true,
+        .closeWithEscape = true,
+    });
 }
 
-void DialogSaveLoad::OnSlotClicked(int place) {
-    if (IsClosing() || mSaving || place < 0 || place > 2)
+void DialogSaveLoad::OnSyncTryAgain() {
+    mSyncFailed = false;
+    SlotAccount::SyncSave();
+    if (!SlotAccount::SaveSyncing())
         return;
-    auto* saves = GameSave::Instance();
-    if (!saves)
-        return;
-    const int n = slotNumber(place);
-    if (mIsSaveMode) {
-        auto* accounts = account::AccountManager::Instance();
-        if (!accounts)
-            return;
-        mSaving = true;
-        engine::Ref<DialogSaveLoad> self(this);
-        accounts->SaveGame(n, [self](bool saved) {
-            auto* dialog = self.get();
-            if (!dialog)
-                return;
-            dialog->mSaving = false;
-            dialog->RefreshSlots();
-            if (dialog->onSaveCompleted)
-                dialog->onSaveCompleted(saved ? "True" : "False");
-        });
-        return;
-    }
-    if (!saves->IsExist(n))
-        return;
-    saves->SetCurFilePath(saves->GetSlotPath(n));
-    saves->CheatEnabled = saves->GetSlotCheatStatus(n);
-    OnCloseClicked(std::string(BUTTON_ACTION_POSITIVE));
-    if (auto* opener = object().getComponent<app::SceneOpener>())
-        opener->OpenScene(kPlayScene);
-    else
-        world().loadScene(kPlayScene);
+    RegisterSync();
+    CloseSyncingDialog();
+    OpenSyncingDialog();
 }
 
 void DialogSaveLoad::RegisterTemplateType() {
-    engine::ComponentTypes::define<DialogSaveLoad>("DialogSaveLoad")
+    using Self = DialogSaveLoad;
+    engine::ComponentTypes::define<Self>("DialogSaveLoad")
         .inherits<app::BaseGameDialog>()
-        .field("txtTitle", &DialogSaveLoad::txtTitle)
-        .field("txtSlot1", &DialogSaveLoad::txtSlot1)
-        .field("txtSlot2", &DialogSaveLoad::txtSlot2)
-        .field("txtSlot3", &DialogSaveLoad::txtSlot3)
-        .method("OnSlot1Clicked", &DialogSaveLoad::OnSlot1Clicked)
-        .method("OnSlot2Clicked", &DialogSaveLoad::OnSlot2Clicked)
-        .method("OnSlot3Clicked", &DialogSaveLoad::OnSlot3Clicked);
+        .field("mGroupSave", &Self::mGroupSave)
+        .field("mTitle", &Self::mTitle)
+        .field("mCloudModeOn", &Self::mCloudModeOn)
+        .field("multiLanguageROMInfo", &Self::multiLanguageROMInfo)
+        .member("mListButton",
+                [](Self& dialog, const engine::TemplateJson& j, engine::TemplateContext& c) {
+                    if (!j.is_array())
+                        c.fail("expected the paths of the slot buttons");
+                    engine::Ref<Self> owner(&dialog);
+                    c.later([owner, j, &c] {
+                        Self* self = owner.get();
+                        if (!self)
+                            return;
+                        self->mListButton.clear();
+                        for (const auto& path : j)
+                            self->mListButton.emplace_back(
+                                engine::detail::resolveReference<ButtonSaveSlot>(path, c));
+                    });
+                })
+        .method("OnSlotButtonPressed", &Self::OnSlotButtonPressed)
+        .method("OnButtonCloseClicked", &Self::OnButtonCloseClicked)
+        .method("OnClickCloudMode", &Self::OnClickCloudMode)
+        .method("OnMultiLanguageInfoButtonPressed", &Self::OnMultiLanguageInfoButtonPressed);
 }
 
 }  // namespace play

@@ -351,6 +351,10 @@ void PlayGameScene::openSaveDialog(bool goToMenu) {
     }
     if (auto* saveLoad = dynamic_cast<DialogSaveLoad*>(dialog)) {
         engine::Ref<PlayGameScene> self(this);
+        saveLoad->onLoadingAdCanceled = [self](const std::string& data) {
+            if (auto* scene = self.get())
+                scene->OnLoadingAdCanceled(data);
+        };
         saveLoad->onSaveCompleted = [self, goToMenu](const std::string& outcome) {
             auto* scene = self.get();
             if (!scene)

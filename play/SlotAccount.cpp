@@ -1,0 +1,84 @@
+#include "play/SlotAccount.h"
+
+#include "account/ServicesManager.h"
+#include "engine/core/World.h"
+
+namespace play {
+
+SlotAccount& SlotAccount::of(engine::World& world) {
+    return world.runState<SlotAccount>();
+}
+
+namespace {
+SlotAccount& current() {
+    return SlotAccount::of(engine::World::current());
+}
+}  // namespace
+
+bool SlotAccount::SignedIn() {
+    if (auto& own = current().isSignedIn)
+        return own();
+    auto* accounts = account::AccountManager::Instance();
+    return accounts && accounts->IsAuthenticated();
+}
+
+void SlotAccount::CheckAccessToken(std::function<void(bool)> callback) {
+    if (!callback)
+        return;
+    if (auto own = current().isAccessTokenValid) {
+        own(std::move(callback));
+        return;
+    }
+    if (auto* services = account::ServicesManager::Instance())
+        services->isAccessTokenValid(std::move(callback));
+    else
+        callback(false);
+}
+
+void SlotAccount::SignIn(std::function<void(bool)> callback, bool silent) {
+    if (auto own = current().signIn) {
+        own(std::move(callback), silent);
+        return;
+    }
+    if (auto* services = account::ServicesManager::Instance())
+        services->SignIn(std::move(callback), silent);
+}
+
+void SlotAccount::UploadLocalSave(int slot, std::function<void(bool)> completion) {
+    if (auto own = current().uploadLocalSave) {
+        own(slot, std::move(completion));
+        return;
+    }
+    if (auto* accounts = account::AccountManager::Instance())
+        accounts->UploadLocalSave(slot, std::move(completion));
+    else if (completion)
+        completion(false);
+}
+
+bool SlotAccount::SaveSyncing() {
+    if (auto& own = current().isSaveSyncing)
+        return own();
+    auto* accounts = account::AccountManager::Instance();
+    return accounts && accounts->IsSaveSyncing();
+}
+
+void SlotAccount::RegisterSaveSyncing(std::function<void()> onSuccess,
+                                      std::function<void(SyncError)> onFailure, float seconds) {
+    if (auto own = current().registerSaveSyncing) {
+        own(std::move(onSuccess), std::move(onFailure), seconds);
+        return;
+    }
+    if (auto* accounts = account::AccountManager::Instance())
+        accounts->RegisterSaveSyncingCallback(std::move(onSuccess), std::move(onFailure), seconds);
+}
+
+void SlotAccount::SyncSave() {
+    if (auto own = current().syncSave) {
+        own();
+        return;
+    }
+    if (auto* accounts = account::AccountManager::Instance())
+        accounts->SyncSave();
+}
+
+}  // namespace play

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include "account/AccountManager.h"
+
+namespace engine {
+class World;
+}
+
+namespace play {
+
+// What the slot flows and the save/load dialog ask of the player's account: the sign-in, the token, the
+// upload of the offline save and the cloud sync of the slots. Every call goes to the account manager or
+// the services manager unless this world holds an answer of its own for it (a test plays a signed-in
+// player, a cloud that takes the upload or a running sync so).
+struct SlotAccount {
+    using SyncError = account::AccountManager::ESaveSyncingError;
+
+    std::function<bool()> isSignedIn;
+    std::function<void(std::function<void(bool)>)> isAccessTokenValid;
+    std::function<void(std::function<void(bool)>, bool silent)> signIn;
+    std::function<void(int slot, std::function<void(bool)>)> uploadLocalSave;
+    std::function<bool()> isSaveSyncing;
+    std::function<void(std::function<void()>, std::function<void(SyncError)>, float)> registerSaveSyncing;
+    std::function<void()> syncSave;
+
+    static SlotAccount& of(engine::World& world);
+
+    // The questions themselves, in the current world.
+    static bool SignedIn();
+    // The callback gets false when there is no services manager.
+    static void CheckAccessToken(std::function<void(bool)> callback);
+    // The platform sign-in; the callback gets the outcome.
+    static void SignIn(std::function<void(bool)> callback, bool silent);
+    // The callback gets false when there is no account manager.
+    static void UploadLocalSave(int slot, std::function<void(bool)> completion);
+    static bool SaveSyncing();
+    static void RegisterSaveSyncing(std::function<void()> onSuccess, std::function<void(SyncError)> onFailure,
+                                    float seconds);
+    static void SyncSave();
+};
+
+}  // namespace play
