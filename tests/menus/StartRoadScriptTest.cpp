@@ -20,9 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether the save flow asks before saving without internet (the slot flows' own prompt, which the
-// plain save dialog does not have yet). With it, the offline road taps the prompt's OK.
-constexpr bool kSaveAsksWithoutInternet = false;
+// Offline, the save flow asks before saving without internet; its OK saves into the offline slot.
+constexpr const char* kSaveWithoutInternet =
+    "expect active Canvas/Dialog2Buttons(Clone)\n"
+    "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnPositive\n"
+    "wait 0.5\n";
 
 class StartRoadScriptTest : public testing::Test {
   protected:
@@ -109,7 +111,7 @@ class StartRoadScriptTest : public testing::Test {
                "expect active Canvas/DialogPause(Clone)\n"
                "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnSave\n"
                "wait 0.5\n"
-               "tap Canvas/DialogSaveLoad(Clone)/Panel/BtnSlot1\n"
+               "tap Canvas/DialogSaveLoad(Clone)/Panel/Slots/Slot1\n"
                "wait 0.5\n";
     }
     // The outcome confirmed (the pause menu stays), then its main-menu button and the exit prompt's quit.
@@ -137,8 +139,7 @@ class StartRoadScriptTest : public testing::Test {
 
 TEST_F(StartRoadScriptTest, OfflineTheSaveWaitsInTheOfflineSlotAndResumeBringsItsPictureBack) {
     std::string script = playHoldAndSave("offline-saved");
-    if (kSaveAsksWithoutInternet)
-        script += "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnPositive\nwait 0.5\n";
+    script += kSaveWithoutInternet;
     script += confirmAndQuit() +
               "tap Canvas/BtnStart\n"
               "wait 0.5\n"
@@ -152,8 +153,7 @@ TEST_F(StartRoadScriptTest, OfflineTheSaveWaitsInTheOfflineSlotAndResumeBringsIt
 
 TEST_F(StartRoadScriptTest, OfflineStartOverDropsTheSaveForANewGame) {
     std::string script = playHoldAndSave("over-saved");
-    if (kSaveAsksWithoutInternet)
-        script += "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnPositive\nwait 0.5\n";
+    script += kSaveWithoutInternet;
     script += confirmAndQuit() +
               "tap Canvas/BtnStart\n"
               "wait 0.5\n"
@@ -183,7 +183,7 @@ TEST_F(StartRoadScriptTest, OnlineAnUnderAgeUserLoadsTheFirstSlotFromTheStartGam
                                "expect active Canvas/DialogStartGame(Clone)/Panel/Buttons/BtnLoad\n"
                                "tap Canvas/DialogStartGame(Clone)/Panel/Buttons/BtnLoad\n"
                                "wait 0.5\n"
-                               "tap Canvas/DialogSaveLoad(Clone)/Panel/BtnSlot1\n" +
+                               "tap Canvas/DialogSaveLoad(Clone)/Panel/Slots/Slot1\n" +
                                backInTheGame("online-loaded");
     ASSERT_EQ(run("online", script, 10, "--set network=wifi"), 0) << log("online");
     EXPECT_FALSE(bytes("online-saved").empty());
