@@ -165,7 +165,10 @@ namespace {
 TEST_F(GameControllersTest, APulseRumblesThePadAtItsStrength) {
     struct Motors {
         std::vector<std::pair<Uint16, Uint16>> calls;
-    } motors;
+    };
+    // Outlives the test: closing the pad at tear-down stops its motors through the callback.
+    static Motors motors;
+    motors.calls.clear();
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
