@@ -39,27 +39,6 @@ void closeLoading(engine::Ref<app::DialogLoading>& dialog) {
 
 }  // namespace
 
-SaveSyncSource& SaveSyncSource::current() {
-    auto& source = engine::World::current().runState<SaveSyncSource>();
-    if (!source.isSyncing)
-        source.isSyncing = [] {
-            auto* accounts = account::AccountManager::Instance();
-            return accounts && accounts->IsSaveSyncing();
-        };
-    if (!source.registerCallback)
-        source.registerCallback = [](std::function<void()> onSuccess, std::function<void(Error)> onFailure,
-                                     float seconds) {
-            if (auto* accounts = account::AccountManager::Instance())
-                accounts->RegisterSaveSyncingCallback(std::move(onSuccess), std::move(onFailure), seconds);
-        };
-    if (!source.stop)
-        source.stop = [] {
-            if (auto* accounts = account::AccountManager::Instance())
-                accounts->SetIsSaveSyncing(false);
-        };
-    return source;
-}
-
 bool DialogPause::IsOnline() const {
     auto* manager = world().container().tryResolve<app::GameManager>();
     return manager && manager->ModePlay() == app::PlayingMode::Multiplayer_Online;
@@ -236,8 +215,7 @@ void DialogPause::OnShareClicked(bool /*connected*/) {
 void DialogPause::OnSaveClicked() {
     if (isLock)
         return;
-    auto& sync = SaveSyncSource::current();
-    if (sync.isSyncing()) {
+    if (SlotAccount::SaveSyncing()) {
         closeLoading(app::GameManager::mLoadingDialog());
         closeLoading(dialogLoading);
         // The syncing notice opens before the outcome is asked for: an outcome that comes at once closes it.
@@ -247,12 +225,12 @@ void DialogPause::OnSaveClicked() {
                 loading->SetActiveButton(false);
         }
         engine::Ref<DialogPause> self(this);
-        sync.registerCallback(
+        SlotAccount::RegisterSaveSyncing(
             [self] {
                 if (auto* menu = self.get())
                     menu->OnSyncSucceeded();
             },
-            [self](SaveSyncSource::Error error) {
+            [self](SlotAccount::SyncError error) {
                 if (auto* menu = self.get())
                     menu->OnSyncFailed(error);
             },
@@ -272,12 +250,12 @@ void DialogPause::OnSyncSucceeded() {
     OnSaveClicked();
 }
 
-void DialogPause::OnSyncFailed(SaveSyncSource::Error error) {
+void DialogPause::OnSyncFailed(SlotAccount::SyncError error) {
     closeLoading(dialogLoading);
     auto* manager = GameManager();
     if (!manager)
         return;
-    const bool timeout = error == SaveSyncSource::Error::TIMEOUT;
+    const bool timeout = error == SlotAccount::SyncError::TIMEOUT;
     engine::Ref<DialogPause> self(this);
     manager->CreateYesNoDialog(
         "", text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
@@ -295,7 +273,7 @@ void DialogPause::OnSyncFailed(SaveSyncSource::Error error) {
 }
 
 void DialogPause::ContinueWithoutSync() {
-    SaveSyncSource::current().stop();
+    SlotAccount::StopSaveSyncing();
     auto* scene = playScene();
     if (!scene)
         return;

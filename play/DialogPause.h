@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "account/AccountManager.h"
 #include "app/BaseGameDialog.h"
 #include "engine/core/Ref.h"
+#include "play/SlotAccount.h"
 
 namespace engine {
 class Text;
@@ -16,18 +16,6 @@ class DialogLoading;
 }
 
 namespace play {
-
-// The cloud sync that the save button waits for: the account manager's, unless a test puts another in
-// the world.
-struct SaveSyncSource {
-    using Error = account::AccountManager::ESaveSyncingError;
-    std::function<bool()> isSyncing;
-    std::function<void(std::function<void()>, std::function<void(Error)>, float)> registerCallback;
-    // Forgets every running download.
-    std::function<void()> stop;
-
-    static SaveSyncSource& current();
-};
 
 // The in-game menu the play scene opens from its pause button (the play scene pauses the game and binds
 // the callbacks): resume, main menu, save, share and options. It reports the high score to the
@@ -98,7 +86,7 @@ class DialogPause : public app::BaseGameDialog {
     void ShowOptionsTutorial();
     void ReleaseLockLater();
     void OnSyncSucceeded();
-    void OnSyncFailed(SaveSyncSource::Error error);
+    void OnSyncFailed(SlotAccount::SyncError error);
     void ContinueWithoutSync();
 };
 

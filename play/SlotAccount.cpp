@@ -81,4 +81,13 @@ void SlotAccount::SyncSave() {
         accounts->SyncSave();
 }
 
+void SlotAccount::StopSaveSyncing() {
+    if (auto own = current().stopSaveSyncing) {
+        own();
+        return;
+    }
+    if (auto* accounts = account::AccountManager::Instance())
+        accounts->SetIsSaveSyncing(false);
+}
+
 }  // namespace play

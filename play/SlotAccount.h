@@ -10,10 +10,10 @@ class World;
 
 namespace play {
 
-// What the slot flows and the save/load dialog ask of the player's account: the sign-in, the token, the
-// upload of the offline save and the cloud sync of the slots. Every call goes to the account manager or
-// the services manager unless this world holds an answer of its own for it (a test plays a signed-in
-// player, a cloud that takes the upload or a running sync so).
+// What the slot flows, the save/load dialog and the pause menu ask of the player's account: the sign-in, the
+// token, the upload of the offline save and the cloud sync of the slots. Every call goes to the account
+// manager or the services manager unless this world holds an answer of its own for it (a test plays a
+// signed-in player, a cloud that takes the upload or a running sync so).
 struct SlotAccount {
     using SyncError = account::AccountManager::ESaveSyncingError;
 
@@ -24,6 +24,7 @@ struct SlotAccount {
     std::function<bool()> isSaveSyncing;
     std::function<void(std::function<void()>, std::function<void(SyncError)>, float)> registerSaveSyncing;
     std::function<void()> syncSave;
+    std::function<void()> stopSaveSyncing;
 
     static SlotAccount& of(engine::World& world);
 
@@ -39,6 +40,8 @@ struct SlotAccount {
     static void RegisterSaveSyncing(std::function<void()> onSuccess, std::function<void(SyncError)> onFailure,
                                     float seconds);
     static void SyncSave();
+    // Forgets every running download.
+    static void StopSaveSyncing();
 };
 
 }  // namespace play

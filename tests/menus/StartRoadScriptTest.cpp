@@ -3,18 +3,11 @@
 // the game comes back exactly as it was saved. The game is held (its Start button) before saving, so its
 // picture stands still and the two screenshots can be compared byte for byte. (A short press of the pad's
 // R2 is the game's Start button in the shipped button mapping.)
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "tests/support/HeadlessScript.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/GameConfigs.h"
-#include "engine/core/Files.h"
-#include "engine/core/Prefs.h"
-#include "engine/graphics/ImageCodec.h"
-#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -26,54 +19,24 @@ constexpr const char* kSaveWithoutInternet =
     "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnPositive\n"
     "wait 0.5\n";
 
-class StartRoadScriptTest : public testing::Test {
+class StartRoadScriptTest : public testing_support::HeadlessScript {
   protected:
-    StartRoadScriptTest() : dir_(testing_support::makeTempDir("ostrine-start-road")) {}
-    ~StartRoadScriptTest() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    StartRoadScriptTest() : HeadlessScript("ostrine-start-road") {}
 
-    // Exit code of ostrine --headless running the script in a fresh private storage of a returning user
-    // (of the given age, -1 for none entered), with the extra arguments.
+    // A run for a returning user of the given age (-1 for none entered), with the extra arguments.
     int run(const std::string& name, const std::string& script, int age, const std::string& extra) {
-        fs::path data = dir_ / ("data-" + name);
-        fs::create_directories(data);
-        {
-            engine::Prefs prefs;
-            EXPECT_TRUE(prefs.open(data / "prefs.db"));
-            prefs.setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
-            prefs.setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
-            for (int step = 0; step < 4; ++step)  // the tutorial was seen
-                prefs.setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
-            if (age >= 0)
-                prefs.setInt(app::GameConfigs::KEY_USER_AGE, age);
-            EXPECT_TRUE(prefs.save());
-            prefs.close();
-        }
-        engine::files::writeAtomic(dir_ / (name + ".script"), script);
-        std::string command =
-            std::string(OSTRINE_EXE) + " --headless " + extra + " --data-dir '" + data.string() +
-            "' --resources '" + testing_support::TestWorld::sourceResources().string() + "' --script '" +
-            (dir_ / (name + ".script")).string() + "' > '" + (dir_ / (name + ".log")).string() + "' 2>&1";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string log(const std::string& name) {
-        return engine::files::readText(dir_ / (name + ".log")).value_or("");
-    }
-    std::string shot(const std::string& name) { return (dir_ / (name + ".png")).string(); }
-    std::string bytes(const std::string& name) {
-        return engine::files::readText(dir_ / (name + ".png")).value_or("");
+        return HeadlessScript::run(
+            name, script,
+            [age](engine::Prefs& prefs) {
+                if (age >= 0)
+                    prefs.setInt(app::GameConfigs::KEY_USER_AGE, age);
+            },
+            extra);
     }
     // Whether two screenshots show the same, apart from the rewind control in the top-left corner
     // beside the game's picture, whose cooldown ring turns with the time played since the scene opened.
     bool samePicture(const std::string& a, const std::string& b) {
-        auto decode = [&](const std::string& name) {
-            std::string png = bytes(name);
-            return engine::image::decodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
-        };
-        auto first = decode(a), second = decode(b);
+        auto first = picture(a), second = picture(b);
         if (!first || !second || first->width() != second->width() || first->height() != second->height())
             return false;
         constexpr int kRewindWidth = 140, kRewindHeight = 100;
@@ -133,8 +96,6 @@ class StartRoadScriptTest : public testing::Test {
                "screenshot " +
                shot(resumedShot) + "\n";
     }
-
-    fs::path dir_;
 };
 
 TEST_F(StartRoadScriptTest, OfflineTheSaveWaitsInTheOfflineSlotAndResumeBringsItsPictureBack) {

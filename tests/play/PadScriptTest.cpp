@@ -1,77 +1,30 @@
 // The on-screen pad in the headless app: its pictures lie over the game at the centres the layout
 // computes, the stored opacity blends them, and a finger on A presses the game's A while A's picture shows
 // it pressed; and in play the options lead to the controls' help pages.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "tests/support/HeadlessScript.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-#include "app/GameConfigs.h"
-#include "engine/core/Files.h"
-#include "engine/core/Prefs.h"
-#include "engine/graphics/ImageCodec.h"
-#include "tests/support/TestWorld.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int W = 1136, H = 640;  // the headless screen
 
-class PadScriptTest : public testing::Test {
+class PadScriptTest : public testing_support::HeadlessScript {
   protected:
-    PadScriptTest() : dir_(testing_support::makeTempDir("ostrine-pad-script")) {}
-    ~PadScriptTest() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    PadScriptTest() : HeadlessScript("ostrine-pad-script") {}
 
-    // Exit code of ostrine --headless with the script, for a returning user with the pad's opacity stored.
+    // A run for a returning user with the pad's opacity stored.
     int run(const std::string& name, float opacity, const std::string& script) {
-        fs::path data = dir_ / ("data-" + name);
-        fs::create_directories(data);
-        {
-            engine::Prefs prefs;
-            EXPECT_TRUE(prefs.open(data / "prefs.db"));
-            prefs.setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
-            prefs.setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
-            for (int step = 0; step < 4; ++step)  // the tutorial was seen
-                prefs.setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
+        return HeadlessScript::run(name, script, [opacity](engine::Prefs& prefs) {
             prefs.setFloat("KEY_CONTROLLER_OPACITY", opacity);
-            EXPECT_TRUE(prefs.save());
-            prefs.close();
-        }
-        engine::files::writeAtomic(dir_ / (name + ".script"), script);
-        std::string command = std::string(OSTRINE_EXE) + " --headless --data-dir '" + data.string() +
-                              "' --resources '" + testing_support::TestWorld::sourceResources().string() +
-                              "' --script '" + (dir_ / (name + ".script")).string() + "' > '" +
-                              (dir_ / (name + ".log")).string() + "' 2>&1";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string log(const std::string& name) {
-        return engine::files::readText(dir_ / (name + ".log")).value_or("");
-    }
-    std::string shot(const std::string& name) { return (dir_ / (name + ".png")).string(); }
-    std::shared_ptr<engine::Texture2D> picture(const std::string& name) {
-        auto bytes = engine::files::readBytes(dir_ / (name + ".png"));
-        return bytes ? engine::image::decode(*bytes) : nullptr;
+        });
     }
 
     static std::string intoTheGame() {
-        return "wait 5\n"
-               "expect scene MainMenu\n"
-               "wait 1\n"
-               "tap Canvas/BtnStart\n"
-               "wait 3\n"
-               "expect scene Game\n"
+        return HeadlessScript::intoTheGame() +
                "expect active Canvas/Pad/BtnA\n"
                "wait 2\n";
     }
-
-    fs::path dir_;
 };
 
 // The centres of the d-pad and of A on the wide screen, from the default positions.

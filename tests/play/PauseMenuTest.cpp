@@ -23,7 +23,7 @@ namespace play_test {
 namespace {
 
 using play::DialogPause;
-using play::SaveSyncSource;
+using play::SlotAccount;
 
 class PauseMenuTest : public PlayFixture {
   protected:
@@ -187,19 +187,19 @@ struct FakeSync {
     bool syncing = true;
     bool stopped = false;
     std::function<void()> succeed;
-    std::function<void(SaveSyncSource::Error)> fail;
+    std::function<void(SlotAccount::SyncError)> fail;
     float timeout = 0;
 
     void install() {
-        auto& source = SaveSyncSource::current();
-        source.isSyncing = [this] { return syncing; };
-        source.registerCallback = [this](std::function<void()> ok,
-                                         std::function<void(SaveSyncSource::Error)> ko, float seconds) {
+        auto& source = SlotAccount::of(engine::World::current());
+        source.isSaveSyncing = [this] { return syncing; };
+        source.registerSaveSyncing = [this](std::function<void()> ok,
+                                            std::function<void(SlotAccount::SyncError)> ko, float seconds) {
             succeed = std::move(ok);
             fail = std::move(ko);
             timeout = seconds;
         };
-        source.stop = [this] {
+        source.stopSaveSyncing = [this] {
             stopped = true;
             syncing = false;
         };
@@ -227,12 +227,12 @@ TEST_F(PauseMenuTest, SaveDuringACloudSyncWaitsBehindTheSyncingNoticeThenOpensTh
 
 TEST(PauseMenuSync, AFailedSyncAsksAndContinueSavesThroughThePlaySceneWhichShowsTheOutcome) {
     struct Row {
-        SaveSyncSource::Error error;
+        SlotAccount::SyncError error;
         const char* titleKey;
     };
     for (const Row& row :
-         std::vector<Row>{{SaveSyncSource::Error::TIMEOUT, "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT"},
-                          {SaveSyncSource::Error::FAILED, "_DIALOG_TITLE_SAVE_SYNCING_ERROR"}}) {
+         std::vector<Row>{{SlotAccount::SyncError::TIMEOUT, "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT"},
+                          {SlotAccount::SyncError::FAILED, "_DIALOG_TITLE_SAVE_SYNCING_ERROR"}}) {
         SCOPED_TRACE(row.titleKey);
         PlayFixture f;
         f.enterGame();

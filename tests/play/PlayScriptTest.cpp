@@ -1,72 +1,19 @@
 // The headless app playing the game from a script: the picture shows and moves with the pad, a script
 // run twice gives the same pixels, the back key pauses (the picture holds still), the pause menu resumes,
 // and its main-menu button leads back to the menu.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "tests/support/HeadlessScript.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-#include "app/GameConfigs.h"
-#include "engine/core/Files.h"
-#include "engine/core/Prefs.h"
-#include "tests/support/TestWorld.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class PlayScriptTest : public testing::Test {
+class PlayScriptTest : public testing_support::HeadlessScript {
   protected:
-    PlayScriptTest() : dir_(testing_support::makeTempDir("ostrine-play-script")) {}
-    ~PlayScriptTest() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    PlayScriptTest() : HeadlessScript("ostrine-play-script") {}
 
-    // Exit code of ostrine --headless with the script in a fresh private storage of a returning user.
-    int run(const std::string& name, const std::string& script) {
-        fs::path data = dir_ / ("data-" + name);
-        fs::create_directories(data);
-        {
-            engine::Prefs prefs;
-            EXPECT_TRUE(prefs.open(data / "prefs.db"));
-            prefs.setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
-            prefs.setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
-            for (int step = 0; step < 4; ++step)
-                prefs.setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
-            EXPECT_TRUE(prefs.save());
-            prefs.close();
-        }
-        engine::files::writeAtomic(dir_ / (name + ".script"), script);
-        std::string command = std::string(OSTRINE_EXE) + " --headless --data-dir '" + data.string() +
-                              "' --resources '" + testing_support::TestWorld::sourceResources().string() +
-                              "' --script '" + (dir_ / (name + ".script")).string() + "' > '" +
-                              (dir_ / (name + ".log")).string() + "' 2>&1";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string log(const std::string& name) {
-        return engine::files::readText(dir_ / (name + ".log")).value_or("");
-    }
-    std::string shot(const std::string& name) { return (dir_ / (name + ".png")).string(); }
-    std::string bytes(const std::string& name) {
-        return engine::files::readText(dir_ / (name + ".png")).value_or("");
-    }
-
-    // Into the game from the main menu's start button.
     static std::string intoTheGame() {
-        return "wait 5\n"
-               "expect scene MainMenu\n"
-               "wait 1\n"
-               "tap Canvas/BtnStart\n"
-               "wait 3\n"
-               "expect scene Game\n"
-               "expect active Canvas/Picture\n";
+        return HeadlessScript::intoTheGame() + "expect active Canvas/Picture\n";
     }
-
-    fs::path dir_;
 };
 
 TEST_F(PlayScriptTest, TheSameScriptTwiceGivesTheSamePicturesAndTheBackKeyPausesIt) {
