@@ -18,22 +18,12 @@ using testing::ElementsAre;
 class ForcedUpdatePromptTest : public DialogFixture {
   public:
     ForcedUpdatePromptTest() {
-        auto& core = controller->object();
-        audio = &core.addComponent<app::AudioController>();
-        manager = &core.addComponent<app::GameManager>();
-        prompt = &core.addComponent<account::ForcedUpdatePrompt>();
+        addGameManager();
+        prompt = &controller->object().addComponent<account::ForcedUpdatePrompt>();
         world().container().bind<app::IForcedUpdatePrompt>(*prompt);
-        scene->SetGameManager(manager);
-        scene->SetAudioController(audio);
-        auto* opener = &engine::SceneObject::create("DialogOpener").addComponent<app::DialogOpener>();
-        opener->sceneController = controller;
-        opener->gameManager = manager;
-        opener->audioController = audio;
         load();
     }
 
-    app::AudioController* audio = nullptr;
-    app::GameManager* manager = nullptr;
     account::ForcedUpdatePrompt* prompt = nullptr;
 };
 

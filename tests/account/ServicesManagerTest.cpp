@@ -17,21 +17,11 @@ namespace {
 class ServicesManagerTest : public DialogFixture {
   public:
     ServicesManagerTest() {
-        auto& core = controller->object();
-        audio = &core.addComponent<app::AudioController>();
-        manager = &core.addComponent<app::GameManager>();
-        services = &core.addComponent<account::ServicesManager>();
-        scene->SetGameManager(manager);
-        scene->SetAudioController(audio);
-        auto* opener = &engine::SceneObject::create("DialogOpener").addComponent<app::DialogOpener>();
-        opener->sceneController = controller;
-        opener->gameManager = manager;
-        opener->audioController = audio;
+        addGameManager();
+        services = &controller->object().addComponent<account::ServicesManager>();
         load();
     }
 
-    app::AudioController* audio = nullptr;
-    app::GameManager* manager = nullptr;
     account::ServicesManager* services = nullptr;
 };
 

@@ -32,15 +32,7 @@ class ControlHelpDialogsTest : public DialogFixture {
         app::RegisterFrameTypes();
         input::RegisterInputTypes();
         menus::RegisterMenusTypes();
-        auto& core = controller->object();
-        audio = &core.addComponent<app::AudioController>();
-        manager = &core.addComponent<app::GameManager>();
-        scene->SetGameManager(manager);
-        scene->SetAudioController(audio);
-        opener = &engine::SceneObject::create("DialogOpener").addComponent<app::DialogOpener>();
-        opener->sceneController = controller;
-        opener->gameManager = manager;
-        opener->audioController = audio;
+        addGameManager();
         inputController = &engine::SceneObject::create("GameCore(Clone)").addComponent<GIC>();
         load();
         t.frame();
@@ -60,9 +52,6 @@ class ControlHelpDialogsTest : public DialogFixture {
     }
     void storeLayout(int layout) { world().prefs().setInt(app::GameConfigs::KEY_BUTTON_LAYOUT, layout); }
 
-    app::AudioController* audio = nullptr;
-    app::GameManager* manager = nullptr;
-    app::DialogOpener* opener = nullptr;
     GIC* inputController = nullptr;
 };
 

@@ -29,15 +29,7 @@ class MappingDialogTest : public DialogFixture {
   public:
     MappingDialogTest() {
         input::RegisterInputTypes();
-        auto& core = controller->object();
-        audio = &core.addComponent<app::AudioController>();
-        manager = &core.addComponent<app::GameManager>();
-        scene->SetGameManager(manager);
-        scene->SetAudioController(audio);
-        opener = &engine::SceneObject::create("DialogOpener").addComponent<app::DialogOpener>();
-        opener->sceneController = controller;
-        opener->gameManager = manager;
-        opener->audioController = audio;
+        addGameManager();
         inputController = &engine::SceneObject::create("GameCore(Clone)").addComponent<GIC>();
         load();
         in().connectController(kPad, "Script Pad", 17, 6);
@@ -65,9 +57,6 @@ class MappingDialogTest : public DialogFixture {
     std::vector<std::string> names(const std::string& code) { return *ActiveController::mappingOf(code); }
     input::ButtonMappingCell& row(DialogControllerMapping& d, size_t i) { return *d.buttonMappingList.at(i); }
 
-    app::AudioController* audio = nullptr;
-    app::GameManager* manager = nullptr;
-    app::DialogOpener* opener = nullptr;
     GIC* inputController = nullptr;
 };
 

@@ -52,15 +52,7 @@ class EditorDialogTest : public DialogFixture {
         auto& info = world().application().info();
         info.screenWidth = 1136;
         info.screenHeight = 640;
-        auto& core = controller->object();
-        audio = &core.addComponent<app::AudioController>();
-        manager = &core.addComponent<app::GameManager>();
-        scene->SetGameManager(manager);
-        scene->SetAudioController(audio);
-        opener = &engine::SceneObject::create("DialogOpener").addComponent<app::DialogOpener>();
-        opener->sceneController = controller;
-        opener->gameManager = manager;
-        opener->audioController = audio;
+        addGameManager();
         auto& holder = engine::SceneObject::create(fromPlay ? "Game" : "MainMenu");
         holder.setActive(false);
         layout = &holder.addComponent<CLM>();
@@ -96,9 +88,6 @@ class EditorDialogTest : public DialogFixture {
     }
     engine::Prefs& prefs() { return world().prefs(); }
 
-    app::AudioController* audio = nullptr;
-    app::GameManager* manager = nullptr;
-    app::DialogOpener* opener = nullptr;
     CLM* layout = nullptr;
 };
 

@@ -24,15 +24,7 @@ constexpr const char* kLoading = "Templates/Dialogs/DialogLoading";
 class AppCoreDialogsTest : public DialogFixture {
   public:
     AppCoreDialogsTest() {
-        auto& core = controller->object();
-        audio = &core.addComponent<app::AudioController>();
-        manager = &core.addComponent<app::GameManager>();
-        scene->SetGameManager(manager);
-        scene->SetAudioController(audio);
-        opener = &engine::SceneObject::create("DialogOpener").addComponent<app::DialogOpener>();
-        opener->sceneController = controller;
-        opener->gameManager = manager;
-        opener->audioController = audio;
+        addGameManager();
         load();
     }
 
@@ -67,10 +59,6 @@ class AppCoreDialogsTest : public DialogFixture {
 
     // Lets every sound end.
     void quiet() { t.seconds(2); }
-
-    app::AudioController* audio = nullptr;
-    app::GameManager* manager = nullptr;
-    app::DialogOpener* opener = nullptr;
 };
 
 TEST_F(AppCoreDialogsTest, TheStackAndTheDialogsPlayTheirSoundsUnlessTold) {

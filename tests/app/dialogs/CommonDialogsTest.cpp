@@ -61,8 +61,6 @@ class CommonDialogsTest : public DialogFixture {
         input.endTouch(3, at);
         t.frame();
     }
-
-    app::DialogOpener* opener = nullptr;
 };
 
 // Each case on a fresh fixture: what it arranges, and a check that the opener then meets the case's own

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AudioController.h"
 #include "app/BaseGameDialog.h"
 #include "app/BaseGameScene.h"
 #include "app/DialogOpener.h"
+#include "app/GameManager.h"
 #include "app/ISceneController.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -60,6 +62,20 @@ class DialogFixture : public testing::Test {
         controller->current = scene;
     }
 
+    // The app core's audio controller and game manager on the core object, as the scene's managers, and
+    // the dialog opener that opens through them.
+    void addGameManager() {
+        auto& core = controller->object();
+        audio = &core.addComponent<app::AudioController>();
+        manager = &core.addComponent<app::GameManager>();
+        scene->SetGameManager(manager);
+        scene->SetAudioController(audio);
+        opener = &engine::SceneObject::create("DialogOpener").addComponent<app::DialogOpener>();
+        opener->sceneController = controller;
+        opener->gameManager = manager;
+        opener->audioController = audio;
+    }
+
     void load(const std::string& data = "") {
         scene->OnLoaded(data);
         scene->OnBecomeForeground();
@@ -91,6 +107,9 @@ class DialogFixture : public testing::Test {
     testing_support::TestWorld t;
     std::vector<std::string> journal;
     FakeSceneController* controller = nullptr;
+    app::AudioController* audio = nullptr;
+    app::GameManager* manager = nullptr;
+    app::DialogOpener* opener = nullptr;
     input::ControlNavigationHandler* navigation = nullptr;
     engine::Canvas* canvas = nullptr;
     app::BaseGameScene* scene = nullptr;
