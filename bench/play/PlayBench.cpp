@@ -3,77 +3,27 @@
 // under 3 ms; the copy within twice a plain memcpy of the 230,400 bytes; one frame of the rewind playback
 // (the next older picture of the history into the texture) under 0.5 ms.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "app/GameConfigs.h"
-#include "app/GameManager.h"
-#include "app/ISceneController.h"
-#include "composition/AppSetup.h"
-#include "consent/AgeGatePolicy.h"
-#include "emulation/OstrineManager.h"
+#include "bench/play/GameSceneRig.h"
 #include "emulation/VantorTessaro.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/ScreenRenderer.h"
-#include "toolkit/MyLocalizationManager.h"
 #include "tools/rommaker/VelmoraRom.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr float kFrame = 1.0f / 60.0f;
-
-fs::path freshStorage() {
-    std::string pattern = (fs::temp_directory_path() / "ostrine-play-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 void BM_PlaySceneFrame(benchmark::State& state) {
-    engine::Log::setEcho(false);
-    auto storage = freshStorage();
-    engine::ManualClock clock;
-    {
-        engine::World world(clock);
-        // The run state lives in the world: it is reset once the world exists.
-        app::GameConfigs::ResetToInitialValues();
-        consent::AgeGatePolicy::ResetToInitialValues();
-        MyClasses::MyLocalizationManager::Reset();
-        world.resources().setRoot(OSTRINE_RESOURCES);
-        world.resources().setGeneratedRoot(OSTRINE_GENERATED_RESOURCES);
-        world.application().setPersistentDataPath(storage);
-        world.prefs().open(storage / "prefs.db");
-        world.prefs().setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
-        world.prefs().setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
-        for (int step = 0; step < 4; ++step)  // the tutorial was seen: the game runs
-            world.prefs().setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
-        app::registerApp(world);
-        auto& renderer = engine::ScreenRenderer::of(world);
-        renderer.renderEveryFrame(true);
-        auto step = [&] {
-            clock.advance(kFrame);
-            world.frame(kFrame);
-        };
-        world.loadScene(app::SceneNames().front());
-        for (int i = 0; i < 600 && !(world.activeScene() && world.activeScene()->name() == "MainMenu"); ++i)
-            step();
-        for (int i = 0; i < 90; ++i)  // the scene controller takes no new scene in the second after a load
-            step();
-        world.container().resolve<app::GameManager>().SetModePlay(app::PlayingMode::Single);
-        world.container().resolve<app::ISceneController>().ChangeScene("Game");
-        for (int i = 0; i < 180; ++i)
-            step();
-        for (auto _ : state)
-            step();
-    }
-    fs::remove_all(storage);
+    play_bench::GameSceneRig rig("ostrine-play-bench");
+    engine::ScreenRenderer::of(rig.world()).renderEveryFrame(true);
+    rig.intoTheGame();
+    for (int i = 0; i < 180; ++i)
+        rig.step();
+    for (auto _ : state)
+        rig.step();
 }
 BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond);
 

@@ -14,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameConfigs.h"
-#include "app/GameManager.h"
-#include "app/ISceneController.h"
-#include "composition/AppSetup.h"
+#include "bench/play/GameSceneRig.h"
 #include "emulation/OstrineManager.h"
 #include "emulation/VantorTessaro.h"
 #include "engine/core/Clock.h"
@@ -29,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr float kFrame = 1.0f / 60.0f;
 
 fs::path saveBenchStorage() {
     std::string pattern = (fs::temp_directory_path() / "ostrine-save-bench-XXXXXX").string();
@@ -68,57 +64,34 @@ class CallTimes {
 // The save of the pause menu: the game scene of the headless app paused, OstrineManager::SaveGame into
 // the first slot's file of the app's storage, a frame between two saves.
 void BM_SaveGameInAFrame(benchmark::State& state) {
-    engine::Log::setEcho(false);
-    auto storage = saveBenchStorage();
-    engine::ManualClock clock;
-    {
-        engine::World world(clock);
-        world.resources().setRoot(OSTRINE_RESOURCES);
-        world.resources().setGeneratedRoot(OSTRINE_GENERATED_RESOURCES);
-        world.application().setPersistentDataPath(storage);
-        world.prefs().open(storage / "prefs.db");
-        world.prefs().setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
-        world.prefs().setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
-        app::registerApp(world);
-        auto step = [&] {
-            clock.advance(kFrame);
-            world.frame(kFrame);
-        };
-        world.loadScene(app::SceneNames().front());
-        for (int i = 0; i < 600 && !(world.activeScene() && world.activeScene()->name() == "MainMenu"); ++i)
-            step();
-        for (int i = 0; i < 90; ++i)  // the scene controller takes no new scene in the second after a load
-            step();
-        world.container().resolve<app::GameManager>().SetModePlay(app::PlayingMode::Single);
-        world.container().resolve<app::ISceneController>().ChangeScene("Game");
-        emulation::OstrineManager* host = nullptr;
-        for (int i = 0; i < 900 && !(host && host->State() == emulation::ConsoleState::Playing); ++i) {
-            step();
-            host = world.findObjectOfType<emulation::OstrineManager>();
-        }
-        for (int i = 0; i < 60; ++i)
-            step();
-        if (!host || host->State() != emulation::ConsoleState::Playing) {
-            std::string scene = world.activeScene() ? world.activeScene()->name() : "none";
-            state.SkipWithError(("the game did not start (scene " + scene + ")").c_str());
-        } else {
-            host->PauseGame();
-            step();
-            const std::string path = (storage / "Save" / "0.sav").string();
-            fs::create_directories(storage / "Save");
-            CallTimes times;
-            bool allSaved = true;
-            for (auto _ : state) {
-                times.time(state,
-                           [&] { host->SaveGame(path, [&](bool saved) { allSaved = allSaved && saved; }); });
-                step();
-            }
-            times.report(state);
-            if (!allSaved)
-                state.SkipWithError("a save failed");
-        }
+    play_bench::GameSceneRig rig("ostrine-save-bench");
+    auto& world = rig.world();
+    rig.intoTheGame();
+    emulation::OstrineManager* host = nullptr;
+    for (int i = 0; i < 900 && !(host && host->State() == emulation::ConsoleState::Playing); ++i) {
+        rig.step();
+        host = world.findObjectOfType<emulation::OstrineManager>();
     }
-    fs::remove_all(storage);
+    for (int i = 0; i < 60; ++i)
+        rig.step();
+    if (!host || host->State() != emulation::ConsoleState::Playing) {
+        std::string scene = world.activeScene() ? world.activeScene()->name() : "none";
+        state.SkipWithError(("the game did not start (scene " + scene + ")").c_str());
+        return;
+    }
+    host->PauseGame();
+    rig.step();
+    const std::string path = (rig.storage() / "Save" / "0.sav").string();
+    fs::create_directories(rig.storage() / "Save");
+    CallTimes times;
+    bool allSaved = true;
+    for (auto _ : state) {
+        times.time(state, [&] { host->SaveGame(path, [&](bool saved) { allSaved = allSaved && saved; }); });
+        rig.step();
+    }
+    times.report(state);
+    if (!allSaved)
+        state.SkipWithError("a save failed");
 }
 BENCHMARK(BM_SaveGameInAFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
