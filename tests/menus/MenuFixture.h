@@ -1,51 +1,24 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "account/AccountManager.h"
 #include "app/BaseGameDialog.h"
-#include "app/GameConfigs.h"
 #include "app/GameManager.h"
-#include "composition/AppSetup.h"
-#include "consent/AgeGatePolicy.h"
 #include "engine/core/Application.h"
 #include "engine/core/Files.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "menus/MainMenuScene.h"
 #include "play/saves/GameSave.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/ReturningPlayerApp.h"
 #include "toolkit/MyLocalizationManager.h"
 
 namespace menus_test {
 
 // The whole app on the fake clock, booted into the main menu of a returning user.
-class MenuFixture : public testing::Test {
+class MenuFixture : public testing_support::ReturningPlayerApp {
   public:
-    MenuFixture() {
-        engine::Log::setEcho(false);
-        app::GameConfigs::ResetToInitialValues();
-        consent::AgeGatePolicy::ResetToInitialValues();
-        MyClasses::MyLocalizationManager::Reset();
-        world().prefs().open(t.storage() / "prefs.db");
-        world().prefs().setInt(app::GameConfigs::KEY_CONSENT_ACCEPTED, 1);
-        world().prefs().setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
-        app::registerApp(world());
-    }
-    void TestBody() override {}
+    MenuFixture() : ReturningPlayerApp(false) {}
 
-    engine::World& world() { return t.world(); }
-    std::string activeScene() {
-        auto* scene = world().activeScene();
-        return scene ? scene->name() : "";
-    }
-    bool runUntilScene(const std::string& name, double maxSeconds = 30) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && activeScene() != name; ++i)
-            t.frame();
-        return activeScene() == name;
-    }
     void setOnline(bool online) {
         world().application().setInternetReachability(
             online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
@@ -81,7 +54,6 @@ class MenuFixture : public testing::Test {
         return false;
     }
 
-    testing_support::TestWorld t;
     menus::MainMenuScene* menu = nullptr;
 };
 

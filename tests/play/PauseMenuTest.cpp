@@ -18,6 +18,7 @@
 #include "play/DialogPause.h"
 #include "play/DialogSaveLoad.h"
 #include "tests/play/PlayFixture.h"
+#include "toolkit/MyLocalizationManager.h"
 
 namespace play_test {
 namespace {

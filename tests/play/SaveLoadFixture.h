@@ -14,6 +14,7 @@
 #include "play/SlotAccount.h"
 #include "play/saves/GameSave.h"
 #include "tests/play/PlayFixture.h"
+#include "toolkit/MyLocalizationManager.h"
 
 namespace play_test {
 
