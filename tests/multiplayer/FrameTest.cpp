@@ -4,6 +4,7 @@
 
 #include "multiplayer/net/FrameCutter.h"
 #include "multiplayer/net/SocketMessage.h"
+#include "tests/multiplayer/FrameBytes.h"
 #include "tests/support/relay/TestRelay.h"
 
 namespace {
@@ -12,6 +13,8 @@ using multiplayer::Bytes;
 using multiplayer::FrameCutter;
 using multiplayer::ProtoSerializer;
 using multiplayer::SocketMessage;
+using multiplayer_testing::concat;
+using multiplayer_testing::frameWithBody;
 namespace sy = proto::msg_system;
 namespace ig = proto::msg_ingame;
 
@@ -27,21 +30,6 @@ std::ostream& operator<<(std::ostream& os, const Cut& c) {
     if (!c.body)
         return os << "none";
     return os << c.body->size() << " bytes";
-}
-
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes frameWithBody(uint8_t header, const Bytes& body) {
-    Bytes out;
-    SocketMessage::writeRawVarint32(out, static_cast<uint32_t>(body.size() + 1));
-    out.push_back(header);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
 }
 
 ig::MessageInput inputOfBody(size_t bodySize) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "multiplayer/net/SocketMessage.h"
+#include "tests/multiplayer/FrameBytes.h"
 #include "tests/multiplayer/LinkFixture.h"
 
 namespace {
@@ -10,21 +11,6 @@ using multiplayer::NetworkStatus;
 using multiplayer::SocketMessage;
 using testing_support::TestRelay;
 namespace sy = proto::msg_system;
-
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes frameWithBody(uint8_t header, const Bytes& body) {
-    Bytes out;
-    SocketMessage::writeRawVarint32(out, static_cast<uint32_t>(body.size() + 1));
-    out.push_back(header);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
 
 // A player connected to its own relay, its first ping answered (the next one waits for the fake clock).
 struct Connected {
