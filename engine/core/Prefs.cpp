@@ -71,8 +71,7 @@ bool Prefs::open(const std::filesystem::path& file) {
 
     auto failure = openFile(file);
     if (failure && failure->damaged()) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        closeHandle();
         values_.clear();
         Log::error("preference store " + file.string() + " is unreadable (" + failure->message +
                    "); moved to " + file.string() + ".corrupt and started afresh");
@@ -83,8 +82,7 @@ bool Prefs::open(const std::filesystem::path& file) {
         return true;
 
     // Not ours to repair: the file stays as it is and the run works on memory values.
-    sqlite3_close(db_);
-    db_ = nullptr;
+    closeHandle();
     values_.clear();
     std::string why;
     bool read = readOnlyCopy(file, why);
@@ -177,8 +175,7 @@ bool Prefs::readOnlyCopy(const std::filesystem::path& file, std::string& why) {
         } else {
             failure = Failure{rc & 0xff, describe(db_, rc)};
         }
-        sqlite3_close(db_);
-        db_ = nullptr;
+        closeHandle();
         if (!failure)
             return true;
         why = failure->message;
@@ -197,12 +194,16 @@ void Prefs::moveAside(const std::filesystem::path& file) {
     }
 }
 
+void Prefs::closeHandle() {
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
 void Prefs::close() {
     if (!db_)
         return;
     saveNow(true);
-    sqlite3_close(db_);
-    db_ = nullptr;
+    closeHandle();
 }
 
 int Prefs::getInt(const std::string& key, int defaultValue) const {
@@ -365,8 +366,7 @@ bool Prefs::recoverDamaged() {
         return false;
 
     // Every value the run knows goes into a fresh store; the damaged file is kept for inspection.
-    sqlite3_close(db_);
-    db_ = nullptr;
+    closeHandle();
     Log::error("preference store " + file_.string() + " cannot be written (" + verdict + "); moved to " +
                file_.string() + ".corrupt and its values carried into a fresh store");
     moveAside(file_);
@@ -382,8 +382,7 @@ bool Prefs::recoverDamaged() {
         failure = write();
     if (!failure)
         return true;
-    sqlite3_close(db_);
-    db_ = nullptr;
+    closeHandle();
     memoryOnly_ = true;
     Log::error("preference store " + file_.string() + " cannot be opened afresh (" + failure->message +
                "); values are kept in memory for this run");

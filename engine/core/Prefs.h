@@ -55,6 +55,8 @@ class Prefs {
     static constexpr double kRetrySeconds = 1.0;
 
   private:
+    // Closes the database without saving (close() saves first).
+    void closeHandle();
     using Value = std::variant<int, float, std::string>;
     struct Failure {
         int code = 0;  // SQLite's primary result code

@@ -112,10 +112,14 @@ World::HookId World::join(FramePhase phase, int priority, std::function<void()> 
         p.joined.push_back(std::move(entry));
         return lastHook_;
     }
-    auto at = std::upper_bound(p.hooks.begin(), p.hooks.end(), priority,
-                               [](int value, const Hook& h) { return value < h.priority; });
-    p.hooks.insert(at, std::move(entry));
+    insertByPriority(p, std::move(entry));
     return lastHook_;
+}
+
+void World::insertByPriority(PhaseHooks& phase, Hook hook) {
+    auto at = std::upper_bound(phase.hooks.begin(), phase.hooks.end(), hook.priority,
+                               [](int value, const Hook& h) { return value < h.priority; });
+    phase.hooks.insert(at, std::move(hook));
 }
 
 bool World::leave(HookId id) {
@@ -163,11 +167,8 @@ void World::runPhase(FramePhase phase) {
     if (!p.joined.empty()) {
         auto joined = std::move(p.joined);
         p.joined.clear();
-        for (auto& h : joined) {
-            auto at = std::upper_bound(p.hooks.begin(), p.hooks.end(), h.priority,
-                                       [](int value, const Hook& x) { return value < x.priority; });
-            p.hooks.insert(at, std::move(h));
-        }
+        for (auto& h : joined)
+            insertByPriority(p, std::move(h));
     }
 }
 

@@ -308,6 +308,8 @@ class World {
         bool running = false;
         bool dirty = false;  // a hook left while the phase ran
     };
+    // Keeps the hooks in priority order; a hook joins after those of its own priority.
+    static void insertByPriority(PhaseHooks& phase, Hook hook);
     std::array<PhaseHooks, 3> phases_;
     HookId lastHook_ = 0;
 

@@ -21,8 +21,8 @@ Templates& Templates::of(World& world) {
 
 namespace {
 
-const char* const kObjectKeys[] = {"name",  "active",     "tag",      "layer",    "rect",     "position",
-                                   "scale", "components", "children", "template", "overrides"};
+const char* const kObjectKeys[] = {"name",     "active", "tag",        "layer",    "rect",
+                                   "position", "scale",  "components", "children", "template"};
 const char* const kCopyKeys[] = {"name",  "active",     "tag",      "layer",    "rect",     "position",
                                  "scale", "components", "children", "template", "overrides"};
 const char* const kEditKeys[] = {"active",   "tag",   "layer",      "rect",
@@ -77,7 +77,7 @@ void check(const TemplateJson& node, const std::string& file, const std::string&
     for (const auto& [key, value] : node.items()) {
         bool allowed = kind == Entry::Edit   ? known(key, kEditKeys)
                        : kind == Entry::Copy ? known(key, kCopyKeys)
-                                             : known(key, kObjectKeys) && key != "overrides";
+                                             : known(key, kObjectKeys);
         if (!allowed)
             fail("", kind == Entry::Root && key == "template"
                          ? "the root cannot be a copy of another template"

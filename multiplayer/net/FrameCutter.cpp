@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "multiplayer/protocol/ErrorText.h"
+
 namespace multiplayer {
 
 namespace {
 
 constexpr size_t kMaxPrefix = 5;
-
-void setError(std::string* error, std::string text) {
-    if (error)
-        *error = std::move(text);
-}
 
 }  // namespace
 

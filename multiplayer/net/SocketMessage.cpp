@@ -4,17 +4,14 @@
 
 #include <climits>
 
+#include "multiplayer/protocol/ErrorText.h"
+
 namespace multiplayer {
 
 namespace {
 
 uint8_t header(int group, int command) {
     return static_cast<uint8_t>(command + (group & 3) * 32);
-}
-
-void setError(std::string* error, std::string text) {
-    if (error)
-        *error = std::move(text);
 }
 
 }  // namespace

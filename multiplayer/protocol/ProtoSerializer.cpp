@@ -10,6 +10,8 @@
 
 #include <climits>
 
+#include "multiplayer/protocol/ErrorText.h"
+
 namespace multiplayer {
 
 namespace gp = google::protobuf;
@@ -17,11 +19,6 @@ using gp::FieldDescriptor;
 using gp::internal::WireFormatLite;
 
 namespace {
-
-void setError(std::string* error, std::string text) {
-    if (error)
-        *error = std::move(text);
-}
 
 // 0 is the "no value" member of every enumeration: it is never a listed value.
 bool isListed(const gp::EnumDescriptor* type, int64_t value) {
