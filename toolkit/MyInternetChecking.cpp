@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "platform/network/LocalPinger.h"
 #include "toolkit/MyUtilities.h"
+#include "toolkit/WorldSingleton.h"
 
 using engine::SceneObject;
 
@@ -21,16 +22,7 @@ std::vector<std::string> addressList(const std::string& text) {
 }  // namespace
 
 MyInternetChecking* MyInternetChecking::Instance() {
-    // A manager of another world (tests run several) counts as missing.
-    auto missing = [] { return !mInstance || &mInstance->world() != &engine::World::current(); };
-    if (missing()) {
-        std::lock_guard lock(mSingletonLock);
-        if (missing()) {
-            auto& holder = SceneObject::create("MyInternetChecking");
-            mInstance = &holder.addComponent<MyInternetChecking>();
-        }
-    }
-    return mInstance.get();
+    return WorldSingleton<MyInternetChecking>::get("MyInternetChecking");
 }
 
 void MyInternetChecking::awake() {

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,9 +64,6 @@ class MyInternetChecking : public engine::Behaviour {
     bool mIsConnecting = false;
     std::function<void(bool)> mPingCallback;
     std::shared_ptr<platform::network::Pinger> mPinger;
-
-    static inline engine::Ref<MyInternetChecking> mInstance;
-    static inline std::mutex mSingletonLock;
 };
 
 }  // namespace MyClasses

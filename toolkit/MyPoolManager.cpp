@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "toolkit/OstrineDebug.h"
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
 #include "toolkit/MyUtilities.h"
+#include "toolkit/OstrineDebug.h"
+#include "toolkit/WorldSingleton.h"
 
 using engine::Ref;
 using engine::SceneObject;
@@ -100,21 +101,11 @@ void MyPooler::Return(SceneObject* obj) {
 }
 
 MyPoolManager* MyPoolManager::Instance() {
-    // A manager of another world (tests run several) counts as missing.
-    auto missing = [] { return !mInstance || &mInstance->world() != &engine::World::current(); };
-    if (missing()) {
-        std::lock_guard lock(mSingletonLock);
-        if (missing()) {
-            auto& holder = SceneObject::create("PoolManager");
-            mInstance = &holder.addComponent<MyPoolManager>();
-        }
-    }
-    return mInstance.get();
+    return WorldSingleton<MyPoolManager>::get("PoolManager");
 }
 
 void MyPoolManager::DestroyInstance() {
-    std::lock_guard lock(mSingletonLock);
-    mInstance.reset();
+    WorldSingleton<MyPoolManager>::forget();
 }
 
 SceneObject& MyPoolManager::holder(SceneObject& parent, const std::string& name) {

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,8 +97,6 @@ class MyPoolManager : public engine::Behaviour {
     static engine::SceneObject& holder(engine::SceneObject& parent, const std::string& name);
 
     std::map<std::string, std::unique_ptr<MyPooler>> mDicPooler;
-    static inline engine::Ref<MyPoolManager> mInstance;
-    static inline std::mutex mSingletonLock;
 };
 
 }  // namespace MyClasses

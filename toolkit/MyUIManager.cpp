@@ -13,6 +13,7 @@
 #include "toolkit/MyUIDemoPanels.h"
 #include "toolkit/MyUIDialogs.h"
 #include "toolkit/MyUtilities.h"
+#include "toolkit/WorldSingleton.h"
 
 using engine::SceneObject;
 
@@ -45,21 +46,11 @@ bool MyUIManager::PendingRelease::isDone() const {
 }
 
 MyUIManager* MyUIManager::Instance() {
-    // A manager of another world (tests run several) counts as missing.
-    auto missing = [] { return !mInstance || &mInstance->world() != &engine::World::current(); };
-    if (missing()) {
-        std::lock_guard lock(mSingletonLock);
-        if (missing()) {
-            auto& holder = SceneObject::create("UIManager");
-            mInstance = &holder.addComponent<MyUIManager>();
-        }
-    }
-    return mInstance.get();
+    return WorldSingleton<MyUIManager>::get("UIManager");
 }
 
 void MyUIManager::DestroyInstance() {
-    std::lock_guard lock(mSingletonLock);
-    mInstance.reset();
+    WorldSingleton<MyUIManager>::forget();
 }
 
 void MyUIManager::awake() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -124,9 +123,6 @@ class MyUIManager : public engine::Behaviour {
     std::unique_ptr<PendingRelease> mSceneUnloadUnusedAsset;
     std::shared_ptr<engine::AsyncLoad> mSceneLoad;
     size_t mCountPanelLoaded = 0;
-
-    static inline engine::Ref<MyUIManager> mInstance;
-    static inline std::mutex mSingletonLock;
 };
 
 // Placed in an engine scene: shows its default scene and panel once, at once when the delay is exactly 0,
