@@ -98,7 +98,12 @@ void DialogRewind::update() {
     if (auto* label = m_TextCooldown.get())
         label->setText(FormatTime(m_TimeCooldown));
     const double fraction = m_TimeCooldownMax > 0 ? m_TimeCooldown / m_TimeCooldownMax : 0.0;
-    MakeCircle(static_cast<int>(fraction * 100.0 * 3.6));
+    // The ring is built again only when its angle moves (not while the game is paused).
+    const int degrees = static_cast<int>(fraction * 100.0 * 3.6);
+    if (degrees != drawnDegrees_) {
+        MakeCircle(degrees);
+        drawnDegrees_ = degrees;
+    }
     if (m_TimeCooldown <= 0) {
         m_CanRewind = true;
         if (auto* label = m_TextCooldown.get())

@@ -97,6 +97,7 @@ class DialogRewind : public engine::Behaviour {
     // The rotation by angleStep degrees about the axis that faces the viewer.
     float rotationCos_ = 1, rotationSin_ = 0;
     bool ringVisible_ = true;
+    int drawnDegrees_ = -1;  // the ring's angle as last built
 };
 
 }  // namespace play
