@@ -7,7 +7,7 @@ build_dir=${1:-$root/build}
 sanitize=${2:-}
 
 packages=(
-    build-essential cmake ninja-build pkg-config python3
+    build-essential cmake ninja-build pkg-config python3 ccache
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev nlohmann-json3-dev zlib1g-dev liblz4-dev libssl-dev
     libpng-dev libjpeg-dev libgif-dev libfreetype-dev fonts-dejavu-core
@@ -27,6 +27,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Paths below the checkout are hashed relative to it, so another checkout of the same tree hits the cache.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 
 build_type=RelWithDebInfo
 [ -z "$sanitize" ] || build_type=Debug
