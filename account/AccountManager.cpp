@@ -5,7 +5,7 @@
 #include "consent/UserAge.h"
 #include "engine/core/Application.h"
 #include "engine/core/World.h"
-#include "play/saves/GameSave.h"
+#include "saves/GameSave.h"
 #include "toolkit/MyTime.h"
 #include "toolkit/OstrineDebug.h"
 
@@ -18,7 +18,7 @@ AccountManager::~AccountManager() = default;
 
 void AccountManager::awake() {
     app::RunInstance<AccountManager>::set(this);
-    play::GameSave::SetInstance(&GameSaveManager(), *this);
+    saves::GameSave::SetInstance(&GameSaveManager(), *this);
 }
 
 void AccountManager::onDestroy() {
@@ -31,9 +31,9 @@ input::ControllerConfig& AccountManager::ControllerConfigManager() {
     return *controllerConfig_;
 }
 
-play::GameSave& AccountManager::GameSaveManager() {
+saves::GameSave& AccountManager::GameSaveManager() {
     if (!gameSave_)
-        gameSave_ = std::make_unique<play::GameSave>();
+        gameSave_ = std::make_unique<saves::GameSave>();
     return *gameSave_;
 }
 

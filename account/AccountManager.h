@@ -11,9 +11,9 @@
 #include "consent/UserAge.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "input/ControllerConfigHolder.h"
+#include "input/mapping/ControllerConfigHolder.h"
 
-namespace play {
+namespace saves {
 class GameSave;
 }
 
@@ -36,7 +36,7 @@ class AccountManager : public engine::Behaviour,
     static constexpr const char* GAME_INFO_ID = "5f1c2a9e3b7d40c6a8e2d1b4";
 
     // Made on first use; never replaced.
-    play::GameSave& GameSaveManager();
+    saves::GameSave& GameSaveManager();
     // The one controller configuration (current name "non-device", no records at first); made on first
     // use, never replaced.
     input::ControllerConfig& ControllerConfigManager() override;
@@ -93,7 +93,7 @@ class AccountManager : public engine::Behaviour,
   private:
     void OnSaveCompleted(bool saved);
 
-    std::unique_ptr<play::GameSave> gameSave_;
+    std::unique_ptr<saves::GameSave> gameSave_;
     std::function<void(bool)> saveCompletion_;
     int saveTarget_ = -2;
     std::optional<std::vector<Brenwick::CloudCellDataResult>> cloudSaveInfo_;

@@ -10,7 +10,7 @@
 #include "app/CoreBindings.h"
 #include "consent/UserAge.h"
 #include "engine/ui/ComponentTypes.h"
-#include "input/ControllerConfigHolder.h"
+#include "input/mapping/ControllerConfigHolder.h"
 
 namespace account {
 

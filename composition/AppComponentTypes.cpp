@@ -8,7 +8,7 @@
 #include "devscreen/DevScreenTypes.h"
 #include "emulation/EmulationTypes.h"
 #include "engagement/EngagementTypes.h"
-#include "input/InputTypes.h"
+#include "input/runtime/InputTypes.h"
 #include "menus/MenusTypes.h"
 #include "multiplayer/MultiplayerTypes.h"
 #include "play/PlayTypes.h"

@@ -7,7 +7,7 @@
 #include "devscreen/Test.h"
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
-#include "input/ControlNavigationHandler.h"
+#include "input/runtime/ControlNavigationHandler.h"
 #include "toolkit/OstrineDebug.h"
 
 namespace app {

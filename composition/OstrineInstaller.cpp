@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
-#include "input/InputTypes.h"
+#include "input/runtime/InputTypes.h"
 
 namespace app {
 

@@ -12,7 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
-#include "play/saves/GameSave.h"
+#include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
@@ -55,7 +55,7 @@ void SplashScene::onEnable() {
 }
 
 void SplashScene::start() {
-    if (auto* saves = play::GameSave::Instance())
+    if (auto* saves = saves::GameSave::Instance())
         saves->CopyFolderSaveToSaveUnderage();
     // The stored (or shipped) rules hold from the start, whatever the downloads bring or fail to bring.
     consent::ApplyCountryIndexAtStart();

@@ -24,7 +24,7 @@
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "input/GameInputController.h"
+#include "input/runtime/GameInputController.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "toolkit/MyLocalizationManager.h"
 

@@ -13,7 +13,7 @@
 #include "engagement/notifications/PushNotificationManager.h"
 #include "engagement/web/WebviewManager.h"
 #include "engine/ui/ComponentTypes.h"
-#include "input/IPlayerActionReport.h"
+#include "input/runtime/IPlayerActionReport.h"
 
 namespace engagement {
 

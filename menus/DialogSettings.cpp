@@ -4,7 +4,7 @@
 #include "app/GameManager.h"
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Text.h"
-#include "input/GameInputController.h"
+#include "input/runtime/GameInputController.h"
 
 namespace menus {
 

@@ -13,7 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ComponentTypes.h"
 #include "menus/MainMenuScene.h"
-#include "play/saves/GameSave.h"
+#include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/OstrineDebug.h"
 
@@ -38,7 +38,7 @@ MainMenuScene* DialogStartGame::Menu() const {
 }
 
 void DialogStartGame::onEnable() {
-    auto* saves = play::GameSave::Instance();
+    auto* saves = saves::GameSave::Instance();
     if (auto* button = loadButton.get(); button && (!saves || saves->CountSave() == 0))
         button->setActive(false);
 }

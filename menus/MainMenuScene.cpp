@@ -16,8 +16,8 @@
 #include "engine/core/Container.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
-#include "input/GameInputController.h"
-#include "play/saves/GameSave.h"
+#include "input/runtime/GameInputController.h"
+#include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/OstrineDebug.h"
 
@@ -136,7 +136,7 @@ bool MainMenuScene::ShowRateUsPrompt() {
 }
 
 void MainMenuScene::GoToActionPhase(const std::string& data) {
-    auto* saves = play::GameSave::Instance();
+    auto* saves = saves::GameSave::Instance();
     if (!saves || saves->CountSave() <= 0) {
         StartNewGame(data);
         return;
@@ -156,7 +156,7 @@ void MainMenuScene::StartNewGame(const std::string& /*data*/) {
 void MainMenuScene::ResumeLocalSave(const std::string& /*data*/) {
     if (auto* accounts = account::AccountManager::Instance())
         accounts->SetHasLocalSaveForReconnect(false);
-    if (auto* saves = play::GameSave::Instance())
+    if (auto* saves = saves::GameSave::Instance())
         saves->SetCurFilePath(saves->GetSlotPath(-1));
     StartNewGame("");
 }
@@ -164,7 +164,7 @@ void MainMenuScene::ResumeLocalSave(const std::string& /*data*/) {
 void MainMenuScene::StartOver(const std::string& /*data*/) {
     if (auto* accounts = account::AccountManager::Instance())
         accounts->SetHasLocalSaveForReconnect(false);
-    if (auto* saves = play::GameSave::Instance()) {
+    if (auto* saves = saves::GameSave::Instance()) {
         saves->Delete(-1);
         saves->SetCurFilePath({});
     }

@@ -12,7 +12,7 @@
 #include "engine/core/World.h"
 #include "menus/MainMenuScene.h"
 #include "play/SlotAccount.h"
-#include "play/saves/GameSave.h"
+#include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
@@ -168,7 +168,7 @@ void SaveDataGameFlow::Validate() {
 }
 
 void SaveDataGameFlow::CheckOverwrite() {
-    auto* saves = GameSave::Instance();
+    auto* saves = saves::GameSave::Instance();
     if (IsConnect() && saves && saves->IsExist(SlotNumber(mCurSlotIndex))) {
         AskOverwrite(true, Guarded<SaveDataGameFlow>([](SaveDataGameFlow& flow, const std::string&) {
                          flow.saveGameFlow = SaveGameFlow::SHOW_ADS;
@@ -264,7 +264,7 @@ void LoadDataGameFlow::Validate() {
 }
 
 void LoadDataGameFlow::Load() {
-    auto* saves = GameSave::Instance();
+    auto* saves = saves::GameSave::Instance();
     auto* manager = Manager();
     const int n = SlotNumber(mCurSlotIndex);
     if (!saves || !manager)
@@ -296,7 +296,7 @@ void UploadDataGameFlow::UpdateFlow() {
     switch (state) {
         case UploadGameFlow::START_UPLOAD:
         case UploadGameFlow::CHECKING_FILE_EXIST: {
-            auto* saves = GameSave::Instance();
+            auto* saves = saves::GameSave::Instance();
             if (!saves || !saves->IsExist(mCurSlotIndex)) {
                 uploadGameFlow = UploadGameFlow::UPLOAD;
                 break;

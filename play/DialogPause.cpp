@@ -15,7 +15,7 @@
 #include "multiplayer/MultiplayerManager.h"
 #include "play/PlayGameScene.h"
 #include "play/TutorialFlow.h"
-#include "play/saves/GameSave.h"
+#include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/TextFormat.h"
 
@@ -147,7 +147,7 @@ void DialogPause::ReportHighScore() {
     if (auto* label = txtHighScore.get())
         label->setText(std::to_string(score));
     auto* services = account::ServicesManager::Instance();
-    auto* slots = GameSave::Instance();
+    auto* slots = saves::GameSave::Instance();
     if (services && ShouldReportScore(score, services->IsUserSignIn(), slots && slots->CheatEnabled))
         services->ReportScore(score, [](bool) {});
 }

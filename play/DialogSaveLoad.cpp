@@ -11,7 +11,7 @@
 #include "play/ButtonSaveSlot.h"
 #include "play/DataGameFlow.h"
 #include "play/SlotAccount.h"
-#include "play/saves/GameSave.h"
+#include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 
 namespace play {
@@ -94,7 +94,7 @@ void DialogSaveLoad::RefreshSlots() {
 
 void DialogSaveLoad::RefreshButtons() {
     mIsOnDisable = false;
-    auto* saves = GameSave::Instance();
+    auto* saves = saves::GameSave::Instance();
     auto* accounts = account::AccountManager::Instance();
     const auto& cloud = accounts ? accounts->ListCloudSaveInfo() : std::nullopt;
     const int cloudSlots = cloud ? static_cast<int>(cloud->size()) : 0;
@@ -143,7 +143,7 @@ void DialogSaveLoad::RefreshButtons() {
 }
 
 void DialogSaveLoad::UpdateSaveTimes() {
-    auto* saves = GameSave::Instance();
+    auto* saves = saves::GameSave::Instance();
     if (!saves)
         return;
     for (int k = 0; k < static_cast<int>(mListButton.size()); ++k) {
@@ -192,7 +192,7 @@ void DialogSaveLoad::onEnable() {
     auto* accounts = account::AccountManager::Instance();
     if (auto* on = mCloudModeOn.get())
         on->setActive(accounts && SlotAccount::SignedIn() && accounts->IsCloudSave());
-    if (auto* saves = GameSave::Instance()) {
+    if (auto* saves = saves::GameSave::Instance()) {
         engine::Ref<DialogSaveLoad> self(this);
         saves->OnSaveUpdateTimeChanged = [self] {
             if (auto* dialog = self.get())
@@ -210,7 +210,7 @@ void DialogSaveLoad::onEnable() {
 void DialogSaveLoad::onDisable() {
     auto& listener = world().runState<SaveTimeListener>();
     if (listener.owner.get() == this) {
-        if (auto* saves = GameSave::Instance())
+        if (auto* saves = saves::GameSave::Instance())
             saves->OnSaveUpdateTimeChanged = nullptr;
         listener.owner.reset();
     }

@@ -1,40 +1,39 @@
 #!/usr/bin/env python3
-"""Keeps the build in its layers: every include and every library link points to the same folder or to a
-lower layer, so no layer knows the ones above it and the folders form no cycle.
+"""Keeps the build in its layers: every include, every library link and every forward declaration points to
+the same folder or to a lower layer, so no layer knows the ones above it and the folders form no cycle; and
+no code scans the world for a type the container binds (it is injected).
 
 Usage: check_layers.py [ROOT]   (ROOT: the repository, by default the one holding this script)
-Prints each offending include or link and exits 1 when there is any.
+Prints each offence and exits 1 when there is any.
 """
 import os
 import re
 import sys
 
-# Lowest first. A folder may use its own code and that of the folders listed before it. Engine and
-# platform know nothing of the app; the toolkit only the engine and platform; the frame no subsystem;
-# the subsystems each other only in this order; the composition all of them; the fronts on top.
-LAYERS = [
-    "engine",
-    "platform",
-    "toolkit",
-    "app",
-    "consent",
-    "backend",
-    "input",
-    "multiplayer",
-    "emulation",
-    "play/saves",
-    "account",
-    "engagement",
-    "menus",
-    "play",
-    "devscreen",
-    "composition",
-    "shell",
-    "tools",
-]
+
+def read_layers(root):
+    """The folders in layer order, lowest first, from cmake/layers.txt (the list CMake adds them by): a
+    folder may use its own code and that of the folders before it."""
+    path = os.path.join(root, "cmake", "layers.txt")
+    if not os.path.exists(path):
+        path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "cmake", "layers.txt")
+    with open(path, encoding="utf-8") as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
+
+
+LAYERS = []
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 LIBRARY = re.compile(r"ostrine_library\(\s*([A-Za-z0-9_]+)(.*?)\)", re.DOTALL)
+# A binding of the app core's managers: bind<Asked> or bind<Asked, Component>.
+BINDING = re.compile(r"\bbind<\s*([\w:]+)\s*(?:,\s*([\w:]+)\s*)?>")
+FIND_OBJECT = re.compile(r"\bfindObjectOfType<\s*([\w:]+)\s*>")
+NAMESPACE = re.compile(r"^\s*namespace\s+([A-Za-z_]\w*)(?:::\w+)*\s*\{", re.MULTILINE)
+# A block that only forward-declares: namespace N { class A; struct B; }
+FORWARD_BLOCK = re.compile(
+    r"^\s*namespace\s+([A-Za-z_]\w*)(?:::\w+)*\s*\{((?:\s*(?:class|struct|enum\s+class|enum)\s+\w+\s*(?::\s*[\w:]+\s*)?;)+)\s*\}",
+    re.MULTILINE)
+FORWARD_NAME = re.compile(r"(?:class|struct|enum\s+class|enum)\s+(\w+)")
 
 
 def layer_of(path):
@@ -57,12 +56,22 @@ def product_files(root, suffixes):
                     yield os.path.relpath(full, root).replace(os.sep, "/"), full
 
 
-def check_includes(root):
-    problems = []
+def read_sources(root):
+    sources = []
     for path, full in product_files(root, SOURCE_SUFFIXES):
-        own = layer_of(path)
         with open(full, encoding="utf-8", errors="replace") as f:
-            text = f.read()
+            sources.append((path, f.read()))
+    return sources
+
+
+def short(name):
+    return name.split("::")[-1]
+
+
+def check_includes(sources):
+    problems = []
+    for path, text in sources:
+        own = layer_of(path)
         for included in INCLUDE.findall(text):
             target = layer_of(included)
             if own is not None and target is not None and target > own:
@@ -95,15 +104,64 @@ def check_links(root):
     return problems
 
 
+def check_found_bindings(sources):
+    """A type the container binds is injected, never looked up by scanning the world."""
+    bound = set()
+    for _, text in sources:
+        for asked, component in BINDING.findall(text):
+            bound.update(short(n) for n in (asked, component) if n)
+    problems = []
+    for path, text in sources:
+        for name in FIND_OBJECT.findall(text):
+            if short(name) in bound:
+                problems.append(f"{path}: findObjectOfType<{name}> on a type the container binds (inject it)")
+    return problems
+
+
+def namespace_homes(sources):
+    """Each namespace's layer: the one whose files open it most often with more than forward declarations."""
+    counts = {}
+    for path, text in sources:
+        own = layer_of(path)
+        if own is None:
+            continue
+        forward_only = {m.start() for m in FORWARD_BLOCK.finditer(text)}
+        for m in NAMESPACE.finditer(text):
+            if m.start() not in forward_only:
+                counts.setdefault(m.group(1), {}).setdefault(own, 0)
+                counts[m.group(1)][own] += 1
+    return {name: max(per.items(), key=lambda kv: (kv[1], -kv[0]))[0] for name, per in counts.items()}
+
+
+def check_forward_declarations(sources):
+    """A forward declaration names a type of the same layer or a lower one, as an include would."""
+    homes = namespace_homes(sources)
+    problems = []
+    for path, text in sources:
+        own = layer_of(path)
+        if own is None:
+            continue
+        for m in FORWARD_BLOCK.finditer(text):
+            home = homes.get(m.group(1))
+            if home is not None and home > own:
+                for name in FORWARD_NAME.findall(m.group(2)):
+                    problems.append(f"{path}: forward-declares {m.group(1)}::{name} "
+                                    f"({LAYERS[home]} is above {LAYERS[own]})")
+    return problems
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    problems = check_includes(root) + check_links(root)
+    LAYERS[:] = read_layers(root)
+    sources = read_sources(root)
+    problems = (check_includes(sources) + check_links(root) + check_found_bindings(sources) +
+                check_forward_declarations(sources))
     for problem in problems:
         print(problem)
     if problems:
-        print(f"layer check: {len(problems)} upward dependencies")
+        print(f"layer check: {len(problems)} upward dependencies or world scans for bound types")
         return 1
-    print("layer check: every include and link points down")
+    print("layer check: every include, link and forward declaration points down")
     return 0
 
 

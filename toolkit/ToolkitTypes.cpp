@@ -6,10 +6,9 @@
 #include "toolkit/MyImageLoader.h"
 #include "toolkit/MyLocalization.h"
 #include "toolkit/MyPoolManager.h"
-#include "toolkit/MyUIButton.h"
-#include "toolkit/MyUIDemoPanels.h"
-#include "toolkit/MyUIManager.h"
-#include "toolkit/MyUIScrollView.h"
+#include "toolkit/ui/MyUIButton.h"
+#include "toolkit/ui/MyUIManager.h"
+#include "toolkit/ui/MyUIScrollView.h"
 
 namespace MyClasses {
 
@@ -80,7 +79,6 @@ void RegisterToolkitTypes() {
         .field("mDefaultScene", &MyUIStart::mDefaultScene)
         .field("mDefaultPanel", &MyUIStart::mDefaultPanel)
         .field("mDelayTime", &MyUIStart::mDelayTime);
-    ComponentTypes::define<TestRoutine>("TestRoutine");
     ComponentTypes::defineEnum<LoaderType>({{"SPRITE", LoaderType::SPRITE}, {"IMAGE", LoaderType::IMAGE}});
     ComponentTypes::define<MyImageLoader>("MyImageLoader")
         .field("m_Type", &MyImageLoader::m_Type)

@@ -7,7 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "input/GameInputController.h"
+#include "input/runtime/GameInputController.h"
 #include "platform/controls/Controls.h"
 
 namespace {

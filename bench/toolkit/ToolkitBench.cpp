@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/MyPoolManager.h"
-#include "toolkit/MyUIManager.h"
+#include "toolkit/ui/MyUIManager.h"
 
 using engine::SceneObject;
 using MyClasses::EPoolType;

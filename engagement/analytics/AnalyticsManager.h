@@ -2,7 +2,7 @@
 
 #include "app/AppServices.h"
 #include "engine/core/Behaviour.h"
-#include "input/IPlayerActionReport.h"
+#include "input/runtime/IPlayerActionReport.h"
 
 namespace engagement {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
-#include "toolkit/ToolkitTypes.h"
+#include "shell/toolkit_demo/MyUIDemoPanels.h"
 
 namespace toolkit_demo {
 
@@ -26,7 +26,7 @@ void setUp(engine::World& world) {
     auto own = world.resources().root() / kResourceFolder;
     if (std::filesystem::is_directory(own))
         world.resources().setRoot(own);
-    MyClasses::RegisterToolkitTypes();
+    RegisterToolkitDemoTypes();
     world.registerScene("Gameplay", [&world](engine::Scene&) { buildScene(world, true); });
     world.registerScene("MainMenu", [&world](engine::Scene&) { buildScene(world, false); });
     world.loadScene("Gameplay");

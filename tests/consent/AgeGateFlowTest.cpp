@@ -22,7 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "tests/app/startup/AppFixture.h"
+#include "tests/composition/startup/AppFixture.h"
 #include "toolkit/MyLocalizationManager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "emulation/OstrineUpdate.h"
-#include "input/GameInputController.h"
+#include "input/runtime/GameInputController.h"
 #include "tests/emulation_host/HostFixture.h"
 
 namespace emulation_host_test {

@@ -5,7 +5,7 @@
 
 #include "emulation/OstrineUpdate.h"
 #include "engine/core/Files.h"
-#include "input/GameInputController.h"
+#include "input/runtime/GameInputController.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "tests/emulation_host/HostFixture.h"
 

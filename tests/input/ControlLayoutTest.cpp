@@ -9,7 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
-#include "input/ControlLayoutManager.h"
+#include "input/pad/ControlLayoutManager.h"
 #include "tests/input/InputRig.h"
 #include "toolkit/MyImageController.h"
 #include "toolkit/MyImageLoader.h"

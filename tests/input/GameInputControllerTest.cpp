@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "app/GameConfigs.h"
-#include "input/GameSettings.h"
+#include "input/runtime/GameSettings.h"
 #include "tests/input/InputRig.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The settings dictionary in the preference store, and the action set without bindings.
 #include <gtest/gtest.h>
 
-#include "input/GameSettings.h"
-#include "input/TessaroPlayerActions.h"
+#include "input/runtime/GameSettings.h"
+#include "input/runtime/TessaroPlayerActions.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "engine/core/Files.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/InputSystem.h"
-#include "input/ActiveController.h"
-#include "input/ControlNavigationHandler.h"
-#include "input/ControllerConfig.h"
-#include "input/GameInputController.h"
-#include "tests/app/startup/AppFixture.h"
+#include "input/runtime/ActiveController.h"
+#include "input/runtime/ControlNavigationHandler.h"
+#include "input/mapping/ControllerConfig.h"
+#include "input/runtime/GameInputController.h"
+#include "tests/composition/startup/AppFixture.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "engine/core/Files.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Text.h"
-#include "input/ActiveController.h"
-#include "input/DialogControllerMapping.h"
-#include "input/GameInputController.h"
-#include "input/InputTypes.h"
+#include "input/runtime/ActiveController.h"
+#include "input/mapping/DialogControllerMapping.h"
+#include "input/runtime/GameInputController.h"
+#include "input/runtime/InputTypes.h"
 #include "tests/app/dialogs/DialogFixture.h"
 
 namespace {

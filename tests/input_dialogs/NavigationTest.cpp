@@ -12,8 +12,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "input/ControlNavigationHandler.h"
-#include "input/InputTypes.h"
+#include "input/runtime/ControlNavigationHandler.h"
+#include "input/runtime/InputTypes.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

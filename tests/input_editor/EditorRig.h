@@ -11,9 +11,9 @@
 #include "engine/ui/StandaloneInputModule.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/Text.h"
-#include "input/AdvancedControlEditor.h"
-#include "input/ControlLayoutManager.h"
-#include "input/InputTypes.h"
+#include "input/editor/AdvancedControlEditor.h"
+#include "input/pad/ControlLayoutManager.h"
+#include "input/runtime/InputTypes.h"
 #include "tests/support/TestWorld.h"
 
 // The editing surface from its two templates on a screen of the given size, with the labels attached and

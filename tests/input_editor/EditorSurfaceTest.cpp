@@ -5,7 +5,7 @@
 
 #include "engine/core/Prefs.h"
 #include "engine/ui/Image.h"
-#include "input/HapticTouch.h"
+#include "input/pad/HapticTouch.h"
 #include "tests/input_editor/EditorRig.h"
 
 using input::ButtonDragger;

@@ -5,9 +5,9 @@
 #include "app/DialogOpener.h"
 #include "engine/core/Prefs.h"
 #include "engine/ui/Image.h"
-#include "input/AdvancedControlEditor.h"
-#include "input/ControlLayoutManager.h"
-#include "input/DialogAdvancedControlSettings.h"
+#include "input/editor/AdvancedControlEditor.h"
+#include "input/pad/ControlLayoutManager.h"
+#include "input/editor/DialogAdvancedControlSettings.h"
 #include "platform/controls/Controls.h"
 #include "tests/play/PlayFixture.h"
 

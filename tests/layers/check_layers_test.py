@@ -23,12 +23,16 @@ def run_on(files):
 CLEAN = {
     "engine/core/World.h": "#pragma once\n",
     "app/GameManager.h": '#include "engine/core/World.h"\n',
-    "account/AccountManager.h": '#include "app/GameManager.h"\n#include "play/saves/GameSave.h"\n',
-    "play/saves/GameSave.h": '#include "app/GameManager.h"\n',
+    "account/AccountManager.h": '#include "app/GameManager.h"\n#include "saves/GameSave.h"\n',
+    "saves/GameSave.h": '#include "app/GameManager.h"\n',
     "play/PlayGameScene.h": '#include "account/AccountManager.h"\n#include <vector>\n',
     "account/CMakeLists.txt": "ostrine_library(account DEPS app play_saves engine)\n",
-    "play/saves/CMakeLists.txt": "ostrine_library(play_saves DEPS app engine)\n",
+    "saves/CMakeLists.txt": "ostrine_library(play_saves DEPS app engine)\n",
     "app/CMakeLists.txt": "ostrine_library(app DEPS engine nlohmann_json::nlohmann_json)\n",
+    "app/FrameTypes.cpp": "namespace app {\nvoid bindAll(B& b) { b.bind<GameManager>(\"GameManager\"); }\n}\n",
+    "app/Ids.h": "namespace app {\nstruct Id {};\n}\n",
+    "menus/MainMenuScene.h": "namespace app {\nclass GameManager;\n}\nnamespace menus {\nclass MainMenuScene {};\n}\n",
+    "menus/Settings.cpp": "namespace menus {\nvoid f() { findObjectOfType<Unbound>(); }\n}\n",
 }
 
 
@@ -43,12 +47,18 @@ class LayerCheckTest(unittest.TestCase):
              "app/GameManager.cpp: includes account/AccountManager.h"),
             ("toolkit includes the frame", "toolkit/MyLogger.cpp", '#include "app/GameManager.h"\n',
              "toolkit/MyLogger.cpp: includes app/GameManager.h"),
-            ("saves include their owner", "play/saves/GameSave.cpp", '#include "account/AccountManager.h"\n',
-             "play/saves/GameSave.cpp: includes account/AccountManager.h"),
+            ("saves include their owner", "saves/GameSave.cpp", '#include "account/AccountManager.h"\n',
+             "saves/GameSave.cpp: includes account/AccountManager.h"),
             ("engine includes the platform", "engine/core/Prefs.cpp", '#include "platform/region/Region.h"\n',
              "engine/core/Prefs.cpp: includes platform/region/Region.h"),
             ("a link forms a cycle", "app/CMakeLists.txt", "ostrine_library(app DEPS engine account)\n",
              "app links account"),
+            ("the frame forward-declares a subsystem's type", "app/GameManager.h",
+             "namespace menus {\nclass MainMenuScene;\nstruct Other;\n}\nnamespace app {\nclass GameManager {};\n}\n",
+             "app/GameManager.h: forward-declares menus::MainMenuScene (menus is above app)"),
+            ("a world scan for a bound type", "play/PlayGameScene.cpp",
+             "namespace play {\nvoid f() { findObjectOfType<app::GameManager>(); }\n}\n",
+             "play/PlayGameScene.cpp: findObjectOfType<app::GameManager> on a type the container binds"),
         ]
         for name, path, text, expected in cases:
             with self.subTest(name):

@@ -8,7 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Files.h"
 #include "menus/MainMenuScene.h"
-#include "play/saves/GameSave.h"
+#include "saves/GameSave.h"
 #include "tests/support/ReturningPlayerApp.h"
 #include "toolkit/MyLocalizationManager.h"
 
@@ -34,7 +34,7 @@ class MenuFixture : public testing_support::ReturningPlayerApp {
         t.seconds(1.5);
     }
 
-    play::GameSave& saves() { return *play::GameSave::Instance(); }
+    saves::GameSave& saves() { return *saves::GameSave::Instance(); }
     account::AccountManager& accounts() { return *account::AccountManager::Instance(); }
     app::GameManager& games() { return world().container().resolve<app::GameManager>(); }
     void writeSlot(int slot) { ASSERT_TRUE(engine::files::writeAtomic(saves().GetSlotPath(slot), "state")); }

@@ -15,7 +15,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/ScreenRenderer.h"
 #include "engine/ui/Text.h"
-#include "input/ControlLayoutManager.h"
+#include "input/pad/ControlLayoutManager.h"
 #include "multiplayer/DialogWaitingMult.h"
 #include "platform/controls/Controls.h"
 #include "play/DialogPause.h"

@@ -12,7 +12,7 @@
 #include "play/ButtonSaveSlot.h"
 #include "play/DialogSaveLoad.h"
 #include "play/SlotAccount.h"
-#include "play/saves/GameSave.h"
+#include "saves/GameSave.h"
 #include "tests/play/PlayFixture.h"
 #include "toolkit/MyLocalizationManager.h"
 
@@ -45,7 +45,7 @@ class SaveLoadWorld : public PlayFixture {
 
     app::GameManager& games() { return world().container().resolve<app::GameManager>(); }
     account::AccountManager& accounts() { return *account::AccountManager::Instance(); }
-    play::GameSave& saves() { return *play::GameSave::Instance(); }
+    saves::GameSave& saves() { return *saves::GameSave::Instance(); }
     play::SlotAccount& account() { return play::SlotAccount::of(world()); }
 
     // The scene the dialogs stack on.

@@ -9,7 +9,7 @@
 #include "account/AccountManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Files.h"
-#include "play/saves/GameSave.h"
+#include "saves/GameSave.h"
 #include "tests/emulation_host/HostFixture.h"
 
 namespace saves_test {
@@ -44,7 +44,7 @@ class SavesFixture : public emulation_host_test::HostFixture {
             destroyHost();
     }
 
-    play::GameSave& saves() { return *play::GameSave::Instance(); }
+    saves::GameSave& saves() { return *saves::GameSave::Instance(); }
     std::filesystem::path root() { return world().application().persistentDataPath(); }
     void age(int years) { world().prefs().setInt(app::GameConfigs::KEY_USER_AGE, years); }
     void online(bool connected) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "input/ControllerConfig.h"
-#include "input/GameInputController.h"
+#include "input/mapping/ControllerConfig.h"
+#include "input/runtime/GameInputController.h"
 #include "platform/controls/Controls.h"
 #include "tests/support/TestWorld.h"
 

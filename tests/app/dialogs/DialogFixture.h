@@ -15,7 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
-#include "input/ControlNavigationHandler.h"
+#include "input/runtime/ControlNavigationHandler.h"
 #include "tests/support/TestWorld.h"
 
 // A scene controller that only knows the current scene: what the dialogs and the opener ask of it.

@@ -16,7 +16,7 @@
 #include "tests/support/TestWorld.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/MyPoolManager.h"
-#include "toolkit/MyUIManager.h"
+#include "toolkit/ui/MyUIManager.h"
 
 using MyClasses::EBaseState;
 using MyClasses::EPanelID;

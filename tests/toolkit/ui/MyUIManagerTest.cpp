@@ -284,6 +284,7 @@ TEST(Start, ShowsItsDefaultOnceAtZeroAfterItsDelayOrOnTheFirstFrameBelowZero) {
         float delay;
         int shownOnFrame;  // frames of half a second, counted from the one on which it starts
     };
+    toolkit_demo::RegisterToolkitDemoTypes();
     for (Case c : {Case{0, 1}, Case{1.5f, 3}, Case{-1, 1}}) {
         SCOPED_TRACE(c.delay);
         testing_support::TestWorld fresh;

@@ -3,7 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/toolkit/ui/UiFramework.h"
-#include "toolkit/MyUIDialogs.h"
+#include "toolkit/ui/MyUIDialogs.h"
 
 using MyClasses::EBaseState;
 using MyClasses::EPanelID;

@@ -12,17 +12,17 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "tests/support/TestWorld.h"
-#include "toolkit/MyUIManager.h"
-#include "toolkit/ToolkitTypes.h"
+#include "toolkit/ui/MyUIManager.h"
+#include "shell/toolkit_demo/MyUIDemoPanels.h"
 
-// A world whose engine scenes "Gameplay" and "MainMenu" carry "Canvas" and "CanvasOnTop", with templates in
+// The framework with the demo tour's content, in a world whose engine scenes "Gameplay" and "MainMenu" carry "Canvas" and "CanvasOnTop", with templates in
 // a private resources folder, and the UI manager of that world.
 class UiFramework : public testing::Test {
   protected:
     using Manager = MyClasses::MyUIManager;
 
     void SetUp() override {
-        MyClasses::RegisterToolkitTypes();
+        toolkit_demo::RegisterToolkitDemoTypes();
         root = testing_support::makeTempDir("ostrine-ui");
         t.world().resources().setRoot(root);
         for (const char* name : {"Gameplay", "MainMenu", "Bare"})

@@ -4,8 +4,8 @@
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "toolkit/MyAssetManager.h"
-#include "toolkit/MyUIButton.h"
-#include "toolkit/MyUIScrollView.h"
+#include "toolkit/ui/MyUIButton.h"
+#include "toolkit/ui/MyUIScrollView.h"
 
 using engine::RectTransform;
 using engine::SceneObject;
