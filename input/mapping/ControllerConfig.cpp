@@ -8,8 +8,8 @@
 #include "app/GameConfigs.h"
 #include "engine/core/Files.h"
 #include "engine/core/World.h"
-#include "input/runtime/ActiveController.h"
 #include "input/mapping/ControllerConfigHolder.h"
+#include "input/runtime/ActiveController.h"
 #include "toolkit/OstrineDebug.h"
 
 namespace input {

@@ -2,19 +2,19 @@
 
 #include "app/CoreBindings.h"
 #include "engine/ui/ComponentTypes.h"
-#include "input/runtime/ActiveController.h"
 #include "input/editor/AdvancedControlEditor.h"
-#include "input/pad/ButtonSetting.h"
 #include "input/editor/ControlLayoutEditorUI.h"
-#include "input/pad/ControlLayoutManager.h"
-#include "input/runtime/ControlNavigationHandler.h"
 #include "input/editor/CustomControlItem.h"
 #include "input/editor/DialogAdvancedControlSettings.h"
 #include "input/mapping/DialogControllerMapping.h"
+#include "input/pad/ButtonSetting.h"
+#include "input/pad/ControlLayoutManager.h"
 #include "input/pad/DialogControls.h"
-#include "input/runtime/GameInputController.h"
 #include "input/pad/HapticTouch.h"
 #include "input/pad/TouchPressureHelper.h"
+#include "input/runtime/ActiveController.h"
+#include "input/runtime/ControlNavigationHandler.h"
+#include "input/runtime/GameInputController.h"
 
 namespace input {
 

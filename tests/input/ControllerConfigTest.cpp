@@ -3,8 +3,8 @@
 
 #include "app/GameConfigs.h"
 #include "engine/core/Files.h"
-#include "input/runtime/ActiveController.h"
 #include "input/mapping/ControllerConfig.h"
+#include "input/runtime/ActiveController.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "engine/core/Files.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/InputSystem.h"
+#include "input/mapping/ControllerConfig.h"
 #include "input/runtime/ActiveController.h"
 #include "input/runtime/ControlNavigationHandler.h"
-#include "input/mapping/ControllerConfig.h"
 #include "input/runtime/GameInputController.h"
 #include "tests/composition/startup/AppFixture.h"
 

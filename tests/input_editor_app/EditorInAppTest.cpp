@@ -6,8 +6,8 @@
 #include "engine/core/Prefs.h"
 #include "engine/ui/Image.h"
 #include "input/editor/AdvancedControlEditor.h"
-#include "input/pad/ControlLayoutManager.h"
 #include "input/editor/DialogAdvancedControlSettings.h"
+#include "input/pad/ControlLayoutManager.h"
 #include "platform/controls/Controls.h"
 #include "tests/play/PlayFixture.h"
 

@@ -5,8 +5,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Templates.h"
-#include "toolkit/ui/MyUIManager.h"
 #include "toolkit/MyUtilities.h"
+#include "toolkit/ui/MyUIManager.h"
 
 using engine::SceneObject;
 

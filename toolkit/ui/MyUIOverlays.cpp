@@ -1,10 +1,10 @@
 #include "toolkit/ui/MyUIOverlays.h"
 
-#include "toolkit/OstrineDebug.h"
 #include "engine/tween/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "toolkit/MyUtilities.h"
+#include "toolkit/OstrineDebug.h"
 
 using engine::SceneObject;
 

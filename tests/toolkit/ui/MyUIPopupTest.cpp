@@ -1,8 +1,8 @@
-#include "toolkit/OstrineDebug.h"
 #include "engine/tween/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/toolkit/ui/UiFramework.h"
+#include "toolkit/OstrineDebug.h"
 #include "toolkit/ui/MyUIDialogs.h"
 
 using MyClasses::EBaseState;

@@ -11,12 +11,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "shell/toolkit_demo/MyUIDemoPanels.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/ui/MyUIManager.h"
-#include "shell/toolkit_demo/MyUIDemoPanels.h"
 
-// The framework with the demo tour's content, in a world whose engine scenes "Gameplay" and "MainMenu" carry "Canvas" and "CanvasOnTop", with templates in
-// a private resources folder, and the UI manager of that world.
+// The framework with the demo tour's content, in a world whose engine scenes "Gameplay" and "MainMenu" carry
+// "Canvas" and "CanvasOnTop", with templates in a private resources folder, and the UI manager of that world.
 class UiFramework : public testing::Test {
   protected:
     using Manager = MyClasses::MyUIManager;
