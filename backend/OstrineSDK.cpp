@@ -11,8 +11,10 @@
 #include "engine/core/Container.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/WebAddress.h"
 #include "platform/advertising/AdvertisingId.h"
 #include "platform/securestore/SecureStore.h"
 #include "platform/truststore/TrustStore.h"
@@ -34,49 +36,38 @@ bool writeSetting(const std::string& name, const std::string& text) {
     return engine::files::writeAtomic(GameConfigs::SETTING_PATH() + "/" + name, text);
 }
 
-bool isLoopbackHost(const std::string& hostPort) {
-    std::string host = hostPort;
-    if (!host.empty() && host.front() == '[')
-        host = host.substr(0, host.find(']') + 1);
-    else
-        host = host.substr(0, host.find(':'));
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
-}
-
-// "https://host/word/" from a host setting; "" when none is set or it is not acceptable.
+// "https://host/word/" from a host setting; "" when none is set or it is not acceptable. The setting is
+// read as the HTTP client will read the address, so the host checked is the host connected to.
 std::string baseAddress(const std::string& setting, const char* word) {
     if (setting.empty())
         return "";
-    std::string scheme = "https://";
-    std::string host = setting;
-    if (host.rfind("https://", 0) == 0) {
-        host = host.substr(8);
-    } else if (host.rfind("http://", 0) == 0) {
-        host = host.substr(7);
-        if (!isLoopbackHost(host)) {
-            app::OstrineDebug::LogError("API", "plain http is refused for the backend host " + host);
-            return "";
-        }
-        scheme = "http://";
-    }
-    while (!host.empty() && host.back() == '/')
-        host.pop_back();
-    if (host.empty() || host.find_first_of("/?# ") != std::string::npos) {
-        app::OstrineDebug::LogError("API", "the backend host setting is not a host: " + setting);
+    std::string text = setting;
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    bool plain = text.rfind("http://", 0) == 0;
+    if (!plain && text.rfind("https://", 0) != 0)
+        text = "https://" + text;
+    auto address = engine::net::parseWebAddress(text);
+    if (!address || address->hasUserInfo || address->hasQueryOrFragment || address->path != "/") {
+        app::OstrineDebug::LogError(
+            "API", "the backend host setting is not a host: " + engine::Log::printable(setting, 200));
         return "";
     }
-    return scheme + host + "/" + word + "/";
+    if (plain && !engine::net::isLoopbackHost(address->host)) {
+        app::OstrineDebug::LogError("API", "plain http is refused for the backend host " + address->host);
+        return "";
+    }
+    return address->scheme + "://" + address->authority() + "/" + word + "/";
 }
 
 // https anywhere; http only to a loopback host when the backend itself is set to plain http on loopback.
 bool acceptableUploadAddress(const std::string& url, const std::string& cloudBase) {
-    if (url.rfind("https://", 0) == 0)
+    auto address = engine::net::parseWebAddress(url);
+    if (!address)
+        return false;
+    if (address->scheme == "https")
         return true;
-    if (url.rfind("http://", 0) == 0 && cloudBase.rfind("http://", 0) == 0) {
-        std::string rest = url.substr(7);
-        return isLoopbackHost(rest.substr(0, rest.find('/')));
-    }
-    return false;
+    return cloudBase.rfind("http://", 0) == 0 && engine::net::isFetchableAddress(url);
 }
 
 std::string boolText(bool b) {
@@ -175,6 +166,18 @@ std::optional<json> envelopeOf(const std::string& body) {
 
 bool successStatus(int status, bool wide) {
     return wide ? (status >= 200 && status <= 202) : status == 200;
+}
+
+// The backend's code and message of a failure envelope; a missing code stays 0 and a missing message "".
+template <class Json>
+std::pair<int, std::string> failureOf(const Json& envelope) {
+    int code = envelope.contains("code") && envelope["code"].is_number_integer()
+                   ? envelope["code"].template get<int>()
+                   : 0;
+    std::string message = envelope.contains("message") && envelope["message"].is_string()
+                              ? envelope["message"].template get<std::string>()
+                              : "";
+    return {code, message};
 }
 
 }  // namespace
@@ -300,12 +303,7 @@ void OstrineSDK::call(HttpRequest request, Family family, int transportCode, OnS
         }
         int status = (*envelope)["status"].get<int>();
         if (!successStatus(status, wide)) {
-            int code = envelope->contains("code") && (*envelope)["code"].is_number_integer()
-                           ? (*envelope)["code"].get<int>()
-                           : status;
-            std::string message = envelope->contains("message") && (*envelope)["message"].is_string()
-                                      ? (*envelope)["message"].get<std::string>()
-                                      : "";
+            auto [code, message] = failureOf(*envelope);
             if (onFailed)
                 onFailed(code, message);
             return;
@@ -429,14 +427,10 @@ void OstrineSDK::signIn(HttpRequest request, bool stored, OnSucceed<TokenResult>
         TokenResult data;
         if (!envelope)
             return fail(ERR_EXCEPTION, kInvalidAnswer);
-        int status = (*envelope)["status"].get<int>();
-        int code = envelope->value("code", json(status)).is_number_integer() ? envelope->value("code", status)
-                                                                             : status;
-        std::string message = (*envelope).contains("message") && (*envelope)["message"].is_string()
-                                  ? (*envelope)["message"].get<std::string>()
-                                  : "";
-        if (!successStatus(status, true))
+        if (!successStatus((*envelope)["status"].get<int>(), true)) {
+            auto [code, message] = failureOf(*envelope);
             return fail(code, message);
+        }
         if (!envelope->contains("data") || !FromJson((*envelope)["data"], data) || data.accessToken.empty())
             return fail(ERR_EXCEPTION, kInvalidAnswer);
         GetServerTime([=, this](bool) {
@@ -683,12 +677,7 @@ void OstrineSDK::uploadStep(std::shared_ptr<UploadChain> chain) {
             return chain->fail(ERR_EXCEPTION, kInvalidAnswer);
         int status = envelope["status"].get<int>();
         if (!successStatus(status, true)) {
-            int code = envelope.contains("code") && envelope["code"].is_number_integer()
-                           ? envelope["code"].get<int>()
-                           : status;
-            std::string message = envelope.contains("message") && envelope["message"].is_string()
-                                      ? envelope["message"].get<std::string>()
-                                      : "";
+            auto [code, message] = failureOf(envelope);
             return chain->fail(code, message);
         }
         if (!envelope.contains("data") || !envelope["data"].is_object())

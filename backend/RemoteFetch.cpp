@@ -1,6 +1,8 @@
 #include "backend/RemoteFetch.h"
 
+#include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/WebAddress.h"
 
 namespace Brenwick {
 
@@ -36,6 +38,11 @@ void RemoteFetch::Get(const std::string& url, Done done) {
     }
     if (!client_) {
         done({false, {}, "no HTTP client for " + url});
+        return;
+    }
+    // The rule of the backend's own addresses: plain http only to a loopback host.
+    if (!engine::net::isFetchableAddress(url)) {
+        done({false, {}, "plain http is refused for " + engine::Log::printable(url, 200)});
         return;
     }
     client_->send(engine::net::HttpRequest::get(url), [done = std::move(done)](engine::net::HttpResponse r) {

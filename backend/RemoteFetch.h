@@ -20,7 +20,8 @@ struct FetchResult {
 // How the app fetches its remote text files: through the HTTP client of the backend client (SetClient),
 // or through a transport a test puts in its place. Without either, every request fails at once; an
 // address that is empty (no server configured) or that is not an http or https address never leaves
-// the machine.
+// the machine, and the client fetches plain http only from a loopback host, as for the backend's own
+// addresses.
 class RemoteFetch {
   public:
     using Done = std::function<void(FetchResult)>;

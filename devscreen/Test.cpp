@@ -40,6 +40,10 @@ std::string describe(const CloudCellUploadResult& r) {
            " datePlayUpdate: " + r.datePlayUpdate;
 }
 
+std::string failureText(int code, const std::string& message) {
+    return "ErrorCode: " + std::to_string(code) + " msg: " + message;
+}
+
 }  // namespace
 
 bool Test::Enabled(const engine::Settings& settings) {
@@ -67,6 +71,19 @@ void Test::SetFunctionPanelTouches(bool on) {
     panel->raycastTarget = on;
     if (auto* group = panel->object().getComponent<engine::CanvasGroup>())
         group->blocksRaycasts = on;
+}
+
+void Test::ShowInLog(const std::string& line) {
+    logLines_.insert(logLines_.begin(), engine::Log::printable(line, 300));
+    if (logLines_.size() > kLogLines)
+        logLines_.resize(kLogLines);
+    auto* area = logArea.get();
+    if (!area)
+        return;
+    std::string text;
+    for (const auto& l : logLines_)
+        text += (text.empty() ? "" : "\n") + l;
+    area->setText(text);
 }
 
 bool Test::FunctionPanelTakesTouches() const {
@@ -117,20 +134,31 @@ void Test::GetSaveList() {
                                 cell.fileUrl, cell.checkSum);
                 row->localScale = engine::Vector3::one();
             }
+            s->ShowInLog("List: " + std::to_string(cells.size()) + " cells");
         },
-        nullptr);
+        [self](int code, const std::string& message) {
+            if (auto* s = self.get())
+                s->ShowInLog("List failed: " + failureText(code, message));
+        });
 }
 
 void Test::UploadSave() {
     if (!sdk)
         return;
     auto cellId = textOf(cellIdUpload);
+    engine::Ref<Test> self(this);
     sdk->UploadSave(
         textOf(cellPathUpload).value_or(""), IsStrEqualNull(cellId) ? std::string() : *cellId, 1,
         OstrineSDK::PlatformOS::Android,
-        [](CloudCellUploadResult result) { OstrineDebug::Log(describe(result)); },
-        [](int code, const std::string& message) {
-            OstrineDebug::Log("ErrorCode: " + std::to_string(code) + " msg: " + message);
+        [self](CloudCellUploadResult result) {
+            OstrineDebug::Log(describe(result));
+            if (auto* s = self.get())
+                s->ShowInLog("Uploaded into " + result.id);
+        },
+        [self](int code, const std::string& message) {
+            OstrineDebug::Log(failureText(code, message));
+            if (auto* s = self.get())
+                s->ShowInLog("Upload failed: " + failureText(code, message));
         });
 }
 
@@ -145,7 +173,10 @@ void Test::DownloadSave() {
             if (auto* s = self.get())
                 s->DownloadFile(path, cell);
         },
-        nullptr);
+        [self](int code, const std::string& message) {
+            if (auto* s = self.get())
+                s->ShowInLog("Cell lookup failed: " + failureText(code, message));
+        });
 }
 
 void Test::DownloadFile(const std::string& path, const CloudCellDataResult& cellData) {
@@ -155,8 +186,10 @@ void Test::DownloadFile(const std::string& path, const CloudCellDataResult& cell
 engine::Routine Test::Download(std::string path, CloudCellDataResult cellData) {
     const std::string& url = cellData.fileUrl;
     OstrineDebug::Log("URL: " + url);
-    auto fail = [&path](const std::string& why) {
-        engine::Log::error("Download failed (" + engine::Log::printable(path, 200) + "): " + why);
+    auto fail = [this, &path](const std::string& why) {
+        std::string line = "Download failed (" + engine::Log::printable(path, 200) + "): " + why;
+        engine::Log::error(line);
+        ShowInLog(line);
     };
     if (path.empty()) {
         fail("no file path");
@@ -186,6 +219,7 @@ engine::Routine Test::Download(std::string path, CloudCellDataResult cellData) {
         co_return;
     }
     engine::Log::info("Download done");
+    ShowInLog("Download done: " + engine::Log::printable(path, 200));
 }
 
 void Test::RegisterTemplateType() {
@@ -200,6 +234,7 @@ void Test::RegisterTemplateType() {
         .field("cellPathUpload", &Test::cellPathUpload)
         .field("cellIdDownload", &Test::cellIdDownload)
         .field("cellPathDownload", &Test::cellPathDownload)
+        .field("logArea", &Test::logArea)
         .method("LoginFacebook", &Test::LoginFacebook)
         .method("GetSaveList", &Test::GetSaveList)
         .method("UploadSave", &Test::UploadSave)

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/BackendRecords.h"
 #include "engine/core/Behaviour.h"
@@ -30,6 +31,9 @@ namespace devscreen {
 // was and is logged. The request runs on the HTTP client's worker and its answer comes back on the main
 // thread.
 //
+// The outcome of every request but the sign-in (which has its own text) is also shown in logArea, the
+// newest line first, so a refused list or lookup does not leave the screen unchanged.
+//
 // The screen is the scene kScene, which exists only when the setting kSetting is "1".
 class Test : public engine::Behaviour {
   public:
@@ -47,6 +51,8 @@ class Test : public engine::Behaviour {
     engine::Ref<engine::InputField> cellPathUpload;
     engine::Ref<engine::InputField> cellIdDownload;
     engine::Ref<engine::InputField> cellPathDownload;
+    engine::Ref<engine::Text> logArea;
+    static constexpr size_t kLogLines = 6;
 
     void LoginFacebook();
     void GetSaveList();
@@ -55,6 +61,9 @@ class Test : public engine::Behaviour {
     // Starts the download of the cell's file to path.
     void DownloadFile(const std::string& path, const Brenwick::CloudCellDataResult& cellData);
     static bool IsStrEqualNull(const std::optional<std::string>& str) { return !str || str->empty(); }
+
+    // Puts the line at the top of the log area (the oldest beyond kLogLines go).
+    void ShowInLog(const std::string& line);
 
     // Whether the function panel takes touches (its image and the group on it).
     bool FunctionPanelTakesTouches() const;
@@ -69,6 +78,7 @@ class Test : public engine::Behaviour {
     void SetFunctionPanelTouches(bool on);
 
     engine::Ref<Brenwick::OstrineSDK> sdk;
+    std::vector<std::string> logLines_;  // newest first
 };
 
 }  // namespace devscreen

@@ -224,7 +224,14 @@ size_t HttpClient::deliver() {
 void HttpClient::attach(World& world) {
     detach();
     world_ = &world;
-    hook_ = world.join(FramePhase::Input, FramePriority::kHttpReplies, [this] { deliver(); });
+    bool lockstep = !world.clock().followsRealTime();
+    // The longest a request can take: its connection and its whole transfer, each up to its time-out.
+    double longest = options_.connectTimeoutSeconds + options_.timeoutSeconds + 1;
+    hook_ = world.join(FramePhase::Input, FramePriority::kHttpReplies, [this, lockstep, longest] {
+        if (lockstep)
+            waitFinished(longest);
+        deliver();
+    });
 }
 
 void HttpClient::detach() {

@@ -87,7 +87,9 @@ class HttpClient {
     // Runs the callbacks of every request finished since the last call; how many ran.
     size_t deliver();
     // Delivers at the start of every frame of the world until detach() or destruction. The world must
-    // outlive the attachment.
+    // outlive the attachment. A world on virtual time (its clock does not follow real time) does not run
+    // ahead of the network: each frame first waits for the requests in flight, so an answer arrives in
+    // the frame after its request whatever the machine's speed, as the emulation's lockstep does.
     void attach(World& world);
     void detach();
 

@@ -250,6 +250,44 @@ TEST(Downloads, TheRegionListFillsTheBlockedCountriesAndTheTitle) {
     EXPECT_EQ(rig.sdk->GetUnderAgeAdBlockedRegions().size(), 2u);  // a failed download keeps them
 }
 
+// The downloads keep the rule of the backend's own addresses: plain http only to a loopback host, read
+// as the transport reads it.
+TEST(Downloads, PlainHttpGoesOnlyToALoopbackHost) {
+    testbackend::TestBackend::Options plain;
+    plain.https = false;
+    BackendRig rig(plain);
+    rig.settle();
+    std::string port = std::to_string(rig.backend.port());
+    struct Case {
+        std::string url;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {rig.backend.origin() + "/links/news", true},
+        {"http://localhost:" + port + "/links/news", true},
+        {"http://example.test/links/news", false},
+        {"http://127.0.0.1:1@127.0.0.2:" + port + "/links/news", false},
+        {"http://127.0.0.1@localhost:" + port + "/links/news", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        rig.backend.clearRequests();
+        std::optional<Brenwick::FetchResult> result;
+        Brenwick::RemoteFetch::Get(c.url, [&](Brenwick::FetchResult r) { result = std::move(r); });
+        if (!c.fetched) {
+            ASSERT_TRUE(result.has_value());  // refused at once, nothing sent
+            EXPECT_FALSE(result->ok);
+            EXPECT_NE(result->error.find("plain http is refused"), std::string::npos);
+        }
+        ASSERT_TRUE(rig.until([&] { return result.has_value(); }));
+        EXPECT_EQ(result->ok, c.fetched);
+        EXPECT_EQ(rig.backend.requests().size(), c.fetched ? 1u : 0u);
+        if (c.fetched) {
+            EXPECT_EQ(result->body, "news-1");
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

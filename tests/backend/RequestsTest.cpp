@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <functional>
+
+#include "engine/core/Files.h"
 
 #include "tests/backend/BackendRig.h"
 
@@ -79,6 +82,31 @@ TEST(BackendRequests, EveryOperationSendsItsMethodAddressHeadersAndFields) {
              r.sdk->DeleteSave_New("cell 1/x", o.succeeded<Brenwick::GameCellDTO>(), o.failed());
          },
          "POST", "/api/games/cloud/cells/cell%201%2Fx", true, false, V{"gameCellId"}, "DELETE"},
+        {"older cell",
+         [](BackendRig& r, Outcome& o) {
+             r.sdk->GetGameCellInfo("old 1", o.succeeded<Brenwick::CloudCellDataResult>(), o.failed());
+         },
+         "GET", "/api/getGameCell", true, false, V{}, ""},
+        {"older cell delete",
+         [](BackendRig& r, Outcome& o) {
+             r.sdk->DeleteSave("old-1", o.succeeded<Brenwick::CloudGameDataResult>(), o.failed());
+         },
+         "POST", "/api/deleteGameCell", true, false, V{"gameCellId"}, ""},
+        {"controller configuration",
+         [](BackendRig& r, Outcome& o) {
+             r.sdk->GetControllerCongifInfo(OstrineSDK::ControllerConfigID,
+                                            o.succeeded<Brenwick::CloudControllerConfigResult>(), o.failed());
+         },
+         "GET", "/api/getControllerConfig", true, false, V{}, ""},
+        {"controller configuration upload (after sign-in, game data and a new configuration)",
+         [](BackendRig& r, Outcome& o) {
+             ASSERT_TRUE(r.signIn());
+             auto file = r.t.storage() / "mapping.txt";
+             engine::files::writeAtomic(file, std::string("{}"));
+             r.sdk->UploadControllerConfig(
+                 file.string(), "", o.succeeded<Brenwick::CloudControllerConfigUploadResult>(), o.failed());
+         },
+         "POST", "/api/updateControllerConfig", true, false, V{"controllerConfigId"}, ""},
         {"room create",
          [](BackendRig& r, Outcome& o) {
              r.sdk->CreateMachineRequest("VL", "3", o.succeeded<Brenwick::LoobyDataResult>(), o.failed());
@@ -106,10 +134,11 @@ TEST(BackendRequests, EveryOperationSendsItsMethodAddressHeadersAndFields) {
         rig.settle();
         EXPECT_EQ(outcome.calls(), 1);
         auto requests = rig.backend.requests();
-        ASSERT_FALSE(requests.empty());
-        const auto& r = requests.front();
+        auto sent =
+            std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == op.path; });
+        ASSERT_NE(sent, requests.end());
+        const auto& r = *sent;
         EXPECT_EQ(r.method, op.method);
-        EXPECT_EQ(r.path, op.path);
         EXPECT_EQ(r.header("X-Authorization").has_value(), op.authorised);
         EXPECT_EQ(r.header("X-Game").has_value(), op.authorised || op.gameOnly);
         if (op.authorised || op.gameOnly) {
@@ -204,6 +233,149 @@ TEST(BackendRequests, Outcomes) {
     }
 }
 
+// Answers the backend does not give by itself, each rewritten on its way out: the client reads what it
+// needs by key, keeps a missing failure code at 0, and refuses what it cannot use.
+TEST(BackendRequests, AnswersOutsideTheUsualShape) {
+    using Json = nlohmann::ordered_json;
+    struct Case {
+        const char* name;
+        const char* path;  // whose answers are rewritten
+        std::function<void(Json&)> rewrite;
+        std::function<void(BackendRig&, Outcome&)> run;
+        bool succeeds;
+        int code;             // of a failure
+        const char* message;  // of a failure, or what the success saw
+    };
+    auto listed = [](Outcome& o) {
+        return [&o](auto list) {
+            ++o.successes;
+            o.message = std::to_string(list.size()) + " listed";
+        };
+    };
+    auto olderUpload = [](BackendRig& r) {
+        auto file = r.t.storage() / "slot.sav";
+        engine::files::writeAtomic(file, std::string("SAVE"));
+        bool done = false;
+        r.sdk->UploadSave(
+            file.string(), "", 1, OstrineSDK::PlatformOS::Android,
+            [&](Brenwick::CloudCellUploadResult) { done = true; }, nullptr);
+        EXPECT_TRUE(r.until([&] { return done; }));
+    };
+    const Case cases[] = {
+        {"a failure envelope without code", "/players/me",
+         [](Json& e) {
+             e["status"] = 400;
+             e.erase("code");
+         },
+         [](BackendRig& r, Outcome& o) { r.sdk->GetUserID_New(o.succeeded<std::string>(), o.failed()); },
+         false, 0, "OK"},
+        {"a sign-in failure without code", "/auth/google",
+         [](Json& e) {
+             e["status"] = 401;
+             e.erase("code");
+             e["message"] = "Refused";
+         },
+         [](BackendRig& r, Outcome& o) {
+             r.sdk->AuthenticateGG("c2", o.succeeded<Brenwick::TokenResult>(), o.failed());
+         },
+         false, 0, "Refused"},
+        {"a presigned-form failure without code", "/upload/header/cells/cell-1",
+         [](Json& e) {
+             e["status"] = 404;
+             e.erase("code");
+         },
+         [](BackendRig& r, Outcome& o) {
+             auto file = r.t.storage() / "slot.sav";
+             engine::files::writeAtomic(file, std::string("SAVE"));
+             r.sdk->UploadSave_New(file.string(), "", "sum", 0, 0, "en", false,
+                                   OstrineSDK::PlatformOS::Android, o.succeeded<Brenwick::GameCellDTO>(),
+                                   o.failed());
+         },
+         false, 0, "OK"},
+        {"status 201 is a success", "/players/me", [](Json& e) { e["status"] = 201; },
+         [](BackendRig& r, Outcome& o) { r.sdk->GetUserID_New(o.succeeded<std::string>(), o.failed()); },
+         true, 0, ""},
+        {"status 202 is a success", "/players/me", [](Json& e) { e["status"] = 202; },
+         [](BackendRig& r, Outcome& o) { r.sdk->GetUserID_New(o.succeeded<std::string>(), o.failed()); },
+         true, 0, ""},
+        {"data without playerId", "/players/me", [](Json& e) { e["data"].erase("playerId"); },
+         [](BackendRig& r, Outcome& o) { r.sdk->GetUserID_New(o.succeeded<std::string>(), o.failed()); },
+         false, 102, "Invalid answer from the backend"},
+        {"a server time that is not a number: the device clock", "/common/time",
+         [](Json& e) { e["data"]["time"] = "abc"; },
+         [](BackendRig& r, Outcome& o) {
+             r.backend.setClockMs(r.t.clock().utcNowMs() + 3600 * 1000);
+             r.sdk->GetServerTime([&r, &o](bool) {
+                 ++o.successes;
+                 o.message =
+                     r.sdk->ServerTimeMs() == r.t.clock().utcNowMs() ? "device clock" : "server clock";
+             });
+         },
+         true, 0, "device clock"},
+        {"a list whose message says data", "/cells/data",
+         [](Json& e) { e["message"] = "no \"data\": [here]"; },
+         [listed](BackendRig& r, Outcome& o) {
+             auto file = r.t.storage() / "slot.sav";
+             engine::files::writeAtomic(file, std::string("SAVE"));
+             bool uploaded = false;
+             r.sdk->UploadSave_New(
+                 file.string(), "", "sum", 0, 0, "en", false, OstrineSDK::PlatformOS::Android,
+                 [&](Brenwick::GameCellDTO) { uploaded = true; }, nullptr);
+             ASSERT_TRUE(r.until([&] { return uploaded; }));
+             r.sdk->GetGameCellList_New(listed(o), o.failed());
+         },
+         true, 0, "1 listed"},
+        {"an older list whose message says datas", "/getGameCellByGameData",
+         [](Json& e) { e["message"] = "\"datas\":[] ]"; },
+         [listed, olderUpload](BackendRig& r, Outcome& o) {
+             olderUpload(r);
+             r.sdk->GetGameCellList(listed(o), o.failed());
+         },
+         true, 0, "1 listed"},
+        {"game data whose message says datas", "/gameDataInfo",
+         [](Json& e) {
+             e["message"] = "datas ]";
+             e["data"]["datas"] =
+                 Json::parse(R"([{"_id":"gd-9","gameId":"g","userId":"u","status":"ACTIVE"}])");
+         },
+         [listed](BackendRig& r, Outcome& o) {
+             r.sdk->GetGameCellList(listed(o), o.failed());  // asks for the game data first
+         },
+         true, 0, "0 listed"},
+        {"a plain-http storage address", "/upload/header/cells/cell-1",
+         [](Json& e) {
+             std::string url = e["data"]["actionUrl"];
+             e["data"]["actionUrl"] = "http://" + url.substr(std::string("https://").size());
+         },
+         [](BackendRig& r, Outcome& o) {
+             auto file = r.t.storage() / "slot.sav";
+             engine::files::writeAtomic(file, std::string("SAVE"));
+             r.sdk->UploadSave_New(file.string(), "", "sum", 0, 0, "en", false,
+                                   OstrineSDK::PlatformOS::Android, o.succeeded<Brenwick::GameCellDTO>(),
+                                   o.failed());
+         },
+         false, 102, "the storage address is not https"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendRig rig;
+        ASSERT_TRUE(rig.signIn());
+        rig.settle();
+        rig.backend.rewriteAnswers(c.path, c.rewrite);
+        Outcome o;
+        c.run(rig, o);
+        ASSERT_TRUE(rig.until([&] { return o.calls() > 0; }, 100));
+        rig.settle();
+        EXPECT_EQ(o.calls(), 1);
+        EXPECT_EQ(o.successes == 1, c.succeeds);
+        EXPECT_EQ(o.message, c.message);
+        if (!c.succeeds) {
+            EXPECT_EQ(o.code, c.code);
+        }
+        EXPECT_FALSE(rig.backend.requestsTo(c.path).empty());  // the row reached its rewritten answer
+    }
+}
+
 TEST(BackendRequests, ARefusedPortOfflineAndNoHostFailWithOneCallback) {
     struct Case {
         const char* name;
@@ -216,6 +388,23 @@ TEST(BackendRequests, ARefusedPortOfflineAndNoHostFailWithOneCallback) {
         {"no host", [](BackendRig& r) { r.world().settings().set("backend.host", ""); }, true},
         {"plain http to another host",
          [](BackendRig& r) { r.world().settings().set("backend.host", "http://example.test"); }, true},
+        {"plain http to another host behind user information",
+         [](BackendRig& r) {
+             r.world().settings().set("backend.host",
+                                      "http://127.0.0.1:1@127.0.0.2:" + std::to_string(r.backend.port()));
+         },
+         true},
+        {"user information before a loopback host",
+         [](BackendRig& r) {
+             r.world().settings().set("backend.host",
+                                      "user:pw@127.0.0.1:" + std::to_string(r.backend.port()));
+         },
+         true},
+        {"a path after the host",
+         [](BackendRig& r) {
+             r.world().settings().set("backend.host", "127.0.0.1:" + std::to_string(r.backend.port()) + "/x");
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

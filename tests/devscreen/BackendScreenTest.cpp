@@ -234,6 +234,22 @@ TEST(BackendScreen, ListingTwiceShowsEveryCellTwiceInTheListsOrder) {
     EXPECT_EQ(rig.text(first, "Checksum"), "CKS: ");
 }
 
+// A refused request shows in the log area, newest first, instead of leaving the screen as it was.
+TEST(BackendScreen, RefusedRequestsShowInTheLogArea) {
+    ScreenRig rig;
+    ASSERT_TRUE(rig.signIn());
+    rig.backend.addFault("/api/gameDataInfo", FaultKind::Http500, 1);
+    rig.press("FunctionPanel/BtnList");
+    rig.type("FunctionPanel/DownloadCellId", "old-9");
+    rig.type("FunctionPanel/DownloadPath", (rig.t.storage() / "never.sav").string());
+    rig.press("FunctionPanel/BtnDownload");
+    EXPECT_EQ(rig.text(rig.canvas(), "Log/Text"),
+              "Cell lookup failed: ErrorCode: 404 msg: Cell not found\n"
+              "List failed: ErrorCode: 102 msg: HTTP 500");
+    EXPECT_TRUE(rig.rows().empty());
+    EXPECT_FALSE(std::filesystem::exists(rig.t.storage() / "never.sav"));
+}
+
 // The download replaces the typed file only with a whole 2xx answer; otherwise the old file stays and
 // nothing else is left beside it.
 TEST(BackendScreen, DownloadReplacesTheFileOnlyWithACompleteAnswer) {

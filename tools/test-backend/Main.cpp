@@ -16,15 +16,18 @@ void onSignal(int) {
 }
 
 int usage() {
-    std::cerr << "usage: ostrine-test-backend --port N [--http] [--fault PATH:KIND[:COUNT]]...\n"
-                 "kinds: http500 empty200 delay badjson captive drop lobby201 noactionurl notuploaded\n"
-                 "       wrongdownload expiredsignin nocellid notfound\n";
+    std::cerr
+        << "usage: ostrine-test-backend --port N [--http] [--game-key KEY] [--fault PATH:KIND[:COUNT]]...\n"
+           "--port 0 takes any free port; the game key is the one the app ships unless given\n"
+           "kinds: http500 empty200 delay badjson captive drop lobby201 noactionurl notuploaded\n"
+           "       wrongdownload expiredsignin nocellid notfound\n";
     return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     testbackend::TestBackend::Options options;
+    options.gameKey = OSTRINE_SHIPPED_GAME_KEY;
     std::vector<std::string> faults;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -32,6 +35,8 @@ int main(int argc, char** argv) {
             options.port = std::atoi(argv[++i]);
         } else if (arg == "--http") {
             options.https = false;
+        } else if (arg == "--game-key" && i + 1 < argc) {
+            options.gameKey = argv[++i];
         } else if (arg == "--fault" && i + 1 < argc) {
             faults.push_back(argv[++i]);
         } else {

@@ -142,7 +142,8 @@ struct TestBackend::State {
         std::vector<std::string> advertisingIds;
         std::string gameDataId;
         std::vector<ordered_json> oldCells;
-        std::map<std::string, std::string> oldFiles;  // the bytes posted to an older cell, by its id
+        std::vector<ordered_json> controllerConfigs;
+        std::map<std::string, std::string> oldFiles;  // the bytes posted to an older cell or configuration
     };
     struct Token {
         std::string playerId;
@@ -156,6 +157,10 @@ struct TestBackend::State {
     struct Form {
         std::string cellId, playerId, policy, signature;
     };
+    struct RewriteRule {
+        std::string pathSuffix;
+        Rewrite rewrite;
+    };
 
     std::unique_ptr<httplib::Server> server;
     mutable std::mutex mutex;
@@ -165,11 +170,13 @@ struct TestBackend::State {
     std::map<std::string, std::string> usedCodes;  // code -> player
     std::map<std::string, Token> tokens;
     std::vector<Fault> faults;
+    std::vector<RewriteRule> rewrites;
     std::map<std::string, Form> forms;  // by key
     std::map<std::string, std::string> files;
     std::vector<RecordedRequest> requests;
     int nextPlayer = 1;
     int nextCell = 1;
+    int nextConfig = 1;
 
     int64_t now() const {
         if (clockMs)
@@ -232,6 +239,11 @@ void TestBackend::clearFaults() {
     state_->faults.clear();
 }
 
+void TestBackend::rewriteAnswers(const std::string& pathSuffix, Rewrite rewrite) {
+    std::lock_guard lock(state_->mutex);
+    state_->rewrites.push_back({pathSuffix, std::move(rewrite)});
+}
+
 void TestBackend::setFile(const std::string& path, std::string content) {
     std::lock_guard lock(state_->mutex);
     state_->files[path] = std::move(content);
@@ -285,6 +297,7 @@ namespace {
 
 struct Answer {
     httplib::Response& res;
+    TestBackend::Rewrite rewrite;
 
     void envelope(int status, int code, const std::string& message, ordered_json data) {
         ordered_json e;
@@ -292,6 +305,8 @@ struct Answer {
         e["code"] = code;
         e["message"] = message;
         e["data"] = std::move(data);
+        if (rewrite)
+            rewrite(e);
         res.status = 200;
         res.set_content(e.dump(), "application/json");
     }
@@ -420,12 +435,15 @@ void TestBackend::stop() {
 
 void TestBackend::handle(const std::string& method, RecordedRequest& r, void* response) {
     auto& res = *static_cast<httplib::Response*>(response);
-    Answer answer{res};
+    Answer answer{res, nullptr};
     State& s = *state_;
     std::optional<FaultKind> fault;
     {
         std::lock_guard lock(s.mutex);
         s.requests.push_back(r);
+        for (const auto& rule : s.rewrites)
+            if (endsWith(r.path, rule.pathSuffix))
+                answer.rewrite = rule.rewrite;
         for (auto it = s.faults.begin(); it != s.faults.end(); ++it) {
             if (!endsWith(r.path, it->pathSuffix))
                 continue;
@@ -792,6 +810,61 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
         ordered_json data;
         data["datas"] = player->oldCells;
         return answer.ok(data);
+    }
+    if (path == "/api/deleteGameCell" && method == "POST") {
+        auto& cells = player->oldCells;
+        auto it = std::find_if(cells.begin(), cells.end(),
+                               [&](const ordered_json& c) { return c["_id"] == field("gameCellId"); });
+        if (it == cells.end())
+            return answer.fail(404, 404, "Cell not found");
+        player->oldFiles.erase((*it)["_id"].get<std::string>());
+        cells.erase(it);
+        ordered_json d;
+        d["_id"] = player->gameDataId;
+        d["gameId"] = "";
+        d["userId"] = player->id;
+        d["status"] = "ACTIVE";
+        return answer.ok(d);
+    }
+    auto findConfig = [&](const std::string& id) -> ordered_json* {
+        for (auto& c : player->controllerConfigs)
+            if (c["_id"] == id)
+                return &c;
+        return nullptr;
+    };
+    if (path == "/api/createControllerConfig" && method == "POST") {
+        if (field("gameDataId") != player->gameDataId || player->gameDataId.empty())
+            return answer.fail(404, 404, "Game data not found");
+        ordered_json c;
+        c["_id"] = "cc-" + std::to_string(s.nextConfig++);
+        c["gameDataId"] = player->gameDataId;
+        c["userId"] = player->id;
+        c["status"] = "ACTIVE";
+        c["fileUrl"] = "";
+        player->controllerConfigs.push_back(c);
+        return answer.ok(c);
+    }
+    if (path == "/api/getControllerConfig" && method == "GET") {
+        const std::string key = "controllerConfigId=";
+        std::string id = r.query.rfind(key, 0) == 0 ? percentDecode(r.query.substr(key.size()), false) : "";
+        if (auto* c = findConfig(id))
+            return answer.ok(*c);
+        return answer.fail(404, 404, "Controller configuration not found");
+    }
+    if (path == "/api/updateControllerConfig" && method == "POST") {
+        ordered_json* c = findConfig(field("controllerConfigId"));
+        const RecordedPart* file = nullptr;
+        for (const auto& p : r.parts)
+            if (p.name == "file" && !p.fileName.empty())
+                file = &p;
+        if (!c)
+            return answer.fail(404, 404, "Controller configuration not found");
+        if (!file)
+            return answer.fail(400, 400, "No file");
+        std::string id = (*c)["_id"].get<std::string>();
+        player->oldFiles[id] = file->content;
+        (*c)["fileUrl"] = origin() + "/storage/old/" + id;
+        return answer.ok(*c);
     }
 
     // Lobby.

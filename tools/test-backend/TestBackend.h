@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace testbackend {
 
@@ -104,6 +107,10 @@ class TestBackend {
     // Faults: the next count answers (0: all) of requests whose path ends with pathSuffix.
     void addFault(const std::string& pathSuffix, FaultKind kind, int count = 0);
     void clearFaults();
+    // Changes the envelope of every answer to requests whose path ends with pathSuffix before it is
+    // sent (for answers the backend would not give by itself).
+    using Rewrite = std::function<void(nlohmann::ordered_json& envelope)>;
+    void rewriteAnswers(const std::string& pathSuffix, Rewrite rewrite);
 
     // Content of the plain files served under "/OstrineStandalone/" and "/links/" (legal-index,
     // country-index, news).
