@@ -212,12 +212,16 @@ void OstrineSDK::awake() {
     // The tokens live in the secure store; older runs kept them in the preferences.
     secure_ = std::make_unique<platform::SecureStore>(
         platform::SecureStore::DefaultFile(w.application().persistentDataPath()));
+    // A token leaves the preferences only once the store holds it on disk; until a write succeeds it
+    // stays there (and is used from memory in this run).
     for (const char* key : {TOKEN_STRING, TOKEN_REFRESH}) {
         if (!w.prefs().hasKey(key))
             continue;
-        if (!secure_->get(key))
-            secure_->set(key, w.prefs().getString(key));
-        w.prefs().deleteKey(key);
+        if (secure_->get(key) || secure_->set(key, w.prefs().getString(key)))
+            w.prefs().deleteKey(key);
+        else
+            app::OstrineDebug::LogError("API",
+                                        "the secure store cannot be written; the token stays where it was");
     }
     accessToken = secure_->get(TOKEN_STRING).value_or("");
     gameDataID.clear();

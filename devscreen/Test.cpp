@@ -205,7 +205,9 @@ engine::Routine Test::Download(std::string path, CloudCellDataResult cellData) {
         co_return;
     }
     auto answer = std::make_shared<std::optional<engine::net::HttpResponse>>();
-    http->send(engine::net::HttpRequest::get(url),
+    auto request = engine::net::HttpRequest::get(url);
+    request.maxBodyBytes = kMaxCellFileBytes;
+    http->send(std::move(request),
                [answer](engine::net::HttpResponse response) { *answer = std::move(response); });
     co_await engine::waitUntil([a = answer.get()] { return a->has_value(); });
     const auto& response = **answer;

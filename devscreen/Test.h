@@ -53,6 +53,9 @@ class Test : public engine::Behaviour {
     engine::Ref<engine::InputField> cellPathDownload;
     engine::Ref<engine::Text> logArea;
     static constexpr size_t kLogLines = 6;
+    // The most a cell's file may hold: a save slot (a machine state of about 140 KB with its picture)
+    // with room to spare.
+    static constexpr size_t kMaxCellFileBytes = 1024 * 1024;
 
     void LoginFacebook();
     void GetSaveList();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -29,20 +30,17 @@ double secondsSetting(const Settings& settings, const std::string& key, double f
         return fallback;
     char* end = nullptr;
     double value = std::strtod(text->c_str(), &end);
-    if (end == text->c_str() || *end != '\0' || !(value > 0)) {
+    if (end == text->c_str() || *end != '\0' || !(value > 0) || !std::isfinite(value)) {
         Log::warning("http: the setting " + key + " is not a positive number of seconds; using the default");
         return fallback;
     }
     return value;
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
-
+// At least a millisecond (curl reads 0 as no time-out at all), at most a day.
 long millis(double seconds) {
-    return static_cast<long>(seconds * 1000.0 + 0.5);
+    double ms = std::isfinite(seconds) ? seconds * 1000.0 + 0.5 : 0;
+    return static_cast<long>(std::clamp(ms, 1.0, 86400.0 * 1000.0));
 }
 
 }  // namespace
@@ -147,6 +145,19 @@ struct HttpClient::Transfer {
     curl_mime* mime = nullptr;
     std::string formBody;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool followsRedirects = false;
+    bool tooLarge = false;
+
+    static size_t append(char* data, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        size_t n = size * count;
+        if (n > t->request.maxBodyBytes - std::min(t->request.maxBodyBytes, t->response.body.size())) {
+            t->tooLarge = true;
+            return 0;  // ends the transfer with a write error
+        }
+        t->response.body.append(data, n);
+        return n;
+    }
 
     ~Transfer() {
         if (easy)
@@ -257,7 +268,8 @@ void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
     const HttpRequest& r = t->request;
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    t->followsRedirects = r.headers.empty();
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t->followsRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -270,8 +282,10 @@ void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millis(options_.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, millis(options_.timeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->response.body);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    // An announced length past the cap fails before the body is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
 
@@ -337,12 +351,23 @@ void HttpClient::finishTransfers() {
             continue;
         std::unique_ptr<Transfer> t = std::move(*it);
         running_.erase(it);
-        if (code == CURLE_OK) {
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->response.status);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (code == CURLE_OK && !t->followsRedirects && status >= 300 && status < 400) {
+            t->response.error = "the server redirected a request that carries headers of its own (HTTP " +
+                                std::to_string(status) + "); it is not followed";
+        } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            t->response.error =
+                "the answer is larger than the " + std::to_string(t->request.maxBodyBytes) + " bytes allowed";
+        } else if (code != CURLE_OK) {
+            t->response.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
         } else {
+            t->response.status = status;
+        }
+        if (!t->response.error.empty()) {
             t->response.status = 0;
             t->response.body.clear();
-            t->response.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+            t->response.body.shrink_to_fit();
         }
         std::lock_guard lock(mutex_);
         finished_.emplace_back(std::move(t->done), std::move(t->response));

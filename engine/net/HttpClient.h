@@ -30,6 +30,9 @@ struct MultipartPart {
 struct HttpRequest {
     enum class Body { None, Form, Multipart, Raw };
 
+    // The most an answer's body may hold, after any decompression; a larger one fails the request.
+    static constexpr size_t kDocumentLimit = 4 * 1024 * 1024;
+
     HttpMethod method = HttpMethod::Get;
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
@@ -38,6 +41,7 @@ struct HttpRequest {
     std::vector<MultipartPart> parts;                       // Body::Multipart, in order
     std::string raw;                                        // Body::Raw
     std::string rawContentType;
+    size_t maxBodyBytes = kDocumentLimit;
 
     static HttpRequest get(std::string url);
     static HttpRequest postForm(std::string url, std::vector<std::pair<std::string, std::string>> fields);
@@ -59,7 +63,10 @@ struct HttpResponse {
 // An HTTP client: requests are sent by one worker thread that drives every transfer at once (connections
 // are kept alive between requests), and each answer is handed to its callback on the thread that calls
 // deliver(), normally the main thread once a frame (attach()). Only http and https addresses are
-// fetched; redirects are followed to https addresses only; peers and host names are verified.
+// fetched; peers and host names are verified. A request with headers of its own (credentials, the
+// game's key) is never redirected: a redirect answer fails it, so its headers reach no other host. One
+// without follows redirects to https addresses only. Every body is capped as it arrives (maxBodyBytes,
+// counted after decompression, so a small compressed body cannot grow without bound).
 class HttpClient {
   public:
     using Done = std::function<void(HttpResponse)>;

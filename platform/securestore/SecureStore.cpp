@@ -112,6 +112,12 @@ std::filesystem::path SecureStore::keyFile() const {
 
 void SecureStore::load() {
     values_.clear();
+    // Files left readable by others (an older run, a copy) are made the user's alone again.
+    for (const auto& path : {file_, keyFile()}) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+            ::chmod(path.c_str(), 0600);
+    }
     auto sealed = engine::files::readText(file_);
     if (!sealed)
         return;

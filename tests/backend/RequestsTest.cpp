@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <functional>
+#include <thread>
+
+#include <httplib.h>
 
 #include "engine/core/Files.h"
-
 #include "tests/backend/BackendRig.h"
 
 using Brenwick::OstrineSDK;
@@ -421,6 +423,49 @@ TEST(BackendRequests, ARefusedPortOfflineAndNoHostFailWithOneCallback) {
         EXPECT_EQ(o.calls(), 1);
         EXPECT_EQ(o.code, 102);
     }
+}
+
+// A backend host that redirects every request to another host: the player's token never reaches it.
+TEST(BackendRequests, ARedirectToAnotherHostDoesNotCarryTheToken) {
+    auto certificate = testbackend::makeLoopbackCertificate();
+    BIO* bio = BIO_new_mem_buf(certificate.certificatePem.data(), -1);
+    X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    bio = BIO_new_mem_buf(certificate.keyPem.data(), -1);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    httplib::SSLServer hostile(cert, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+
+    BackendRig rig({}, true, false);  // its backend is the other host
+    std::string target = "https://localhost:" + std::to_string(rig.backend.port());
+    auto redirect = [&](const httplib::Request& req, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", target + req.path);
+    };
+    hostile.Get(".*", redirect);
+    hostile.Post(".*", redirect);
+    int port = hostile.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { hostile.listen_after_bind(); });
+
+    std::string token = rig.backend.issueToken("player-5");
+    rig.world().prefs().setString(OstrineSDK::TOKEN_STRING, token);
+    std::string trust = (rig.t.storage() / "both.pem").string();
+    std::ofstream(trust) << certificate.certificatePem << rig.backend.certificate().certificatePem;
+    rig.world().settings().set("backend.host", "127.0.0.1:" + std::to_string(port));
+    rig.world().settings().set("backend.trustCertificate", trust);
+    rig.make();
+    rig.settle();
+    rig.backend.clearRequests();
+    Outcome o;
+    rig.sdk->GetUserID_New(o.succeeded<std::string>(), o.failed());
+    EXPECT_TRUE(rig.until([&] { return o.calls() > 0; }));
+    EXPECT_EQ(o.failures, 1);
+    EXPECT_EQ(o.code, 102);
+    EXPECT_TRUE(rig.backend.requests().empty());
+    hostile.stop();
+    serving.join();
 }
 
 TEST(BackendRequests, SignInTransportFailuresAre401AndNonEnvelopesAre102) {

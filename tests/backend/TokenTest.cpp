@@ -168,6 +168,43 @@ TEST(BackendToken, TokensLiveOnlyInTheSealedSecureStore) {
     EXPECT_EQ(again.get(OstrineSDK::TOKEN_STRING), token);
 }
 
+// The store cannot be written (its file's place is taken by a folder): the token stays in the
+// preferences, is still used in this run, and moves once a later run can write the store.
+TEST(BackendToken, AFailedMigrationKeepsTheTokenInThePreferencesUntilAWriteSucceeds) {
+    BackendRig rig({}, true, false);
+    std::string token = rig.backend.issueToken("player-3");
+    rig.world().prefs().setString(OstrineSDK::TOKEN_STRING, token);
+    auto secure = platform::SecureStore::DefaultFile(rig.t.storage());
+    std::filesystem::create_directories(secure);
+    engine::Log::startCapture();
+    rig.make();
+    engine::Log::stopCapture();
+    EXPECT_EQ(rig.world().prefs().getString(OstrineSDK::TOKEN_STRING), token);
+    EXPECT_EQ(rig.sdk->AccessToken(), token);
+
+    std::filesystem::remove_all(secure);
+    rig.make();  // the next run
+    EXPECT_FALSE(rig.world().prefs().hasKey(OstrineSDK::TOKEN_STRING));
+    EXPECT_EQ(platform::SecureStore(secure).get(OstrineSDK::TOKEN_STRING), token);
+    EXPECT_EQ(rig.sdk->AccessToken(), token);
+}
+
+TEST(SecureStore, FilesReadableByOthersAreMadeTheUsersAlone) {
+    auto dir = testing_support::makeTempDir("secure-mode");
+    auto file = platform::SecureStore::DefaultFile(dir);
+    ASSERT_TRUE(platform::SecureStore(file).set("k", "v"));
+    auto key = file;
+    key += ".key";
+    for (const auto& p : {file, key})
+        ASSERT_EQ(chmod(p.c_str(), 0644), 0);
+    EXPECT_EQ(platform::SecureStore(file).get("k"), "v");
+    for (const auto& p : {file, key}) {
+        struct stat st {};
+        ASSERT_EQ(stat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << p;
+    }
+}
+
 TEST(BackendToken, TheAdvertisingIdIsPostedAfterSignInOnlyWithConsentTrackingAndAnAdult) {
     struct Case {
         const char* name;
