@@ -19,7 +19,8 @@ void roundTrip(benchmark::State& state, int group, int command, const T& message
     for (auto _ : state) {
         auto frame = SocketMessage::ToArray(group, command, message, serializer);
         bool ok = cutter.feed(*frame, [&](SocketMessage&& m) {
-            serializer.Deserialize(multiplayer::ByteView(m.buffer()->data(), m.buffer()->size()), decoded);
+            return serializer.Deserialize(multiplayer::ByteView(m.buffer()->data(), m.buffer()->size()),
+                                          decoded);
         });
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(decoded);

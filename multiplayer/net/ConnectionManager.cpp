@@ -2,6 +2,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <deque>
 
 #include "toolkit/OstrineDebug.h"
@@ -11,7 +12,12 @@ namespace multiplayer {
 
 namespace {
 constexpr const char* kTag = "MULTIPLAYER";
+
+// What a queued message costs: its body and its own place in the queue.
+size_t queuedSize(const SocketMessage& message) {
+    return sizeof(SocketMessage) + (message.buffer() ? message.buffer()->capacity() : 0);
 }
+}  // namespace
 
 struct ConnectionManager::Io {
     asio::io_context context;
@@ -296,17 +302,46 @@ void ConnectionManager::ReceiveReadCallback(const std::shared_ptr<Link>& link, s
         return;
     }
     lastReceivedAt_ = now();
+    // The room left in each queue bounds this read's frames before the next body is inflated; the
+    // consumers only ever make it larger meanwhile.
+    size_t room[2];
+    {
+        std::lock_guard lock(rcvOstrineMsgLocker_);
+        room[0] = MAX_RECEIVED_BYTES - std::min(rcvOstrineBytes_, MAX_RECEIVED_BYTES);
+    }
+    {
+        std::lock_guard lock(rcvMsgLocker_);
+        room[1] = MAX_RECEIVED_BYTES - std::min(rcvBytes_, MAX_RECEIVED_BYTES);
+    }
     std::string error;
-    std::vector<SocketMessage> batch;
+    bool overflow = false;
+    std::vector<std::pair<SocketMessage, size_t>> batch;
     const bool ok = cutter_.received(
-        n, [&batch](SocketMessage&& m) { batch.push_back(std::move(m)); }, &error);
+        n,
+        [&](SocketMessage&& m) {
+            const size_t size = queuedSize(m);
+            size_t& left = room[m.groupId() == MessageGroup::INGAME ? 0 : 1];
+            if (size > left) {
+                overflow = true;
+                return false;
+            }
+            left -= size;
+            batch.emplace_back(std::move(m), size);
+            return true;
+        },
+        &error);
     {
         // Queued only while this attempt is current, so that nothing of a dropped connection remains.
         std::lock_guard lock(control_);
         if (link->attempt != attempt_ || !hasClient_)
             return;
-        for (auto& message : batch)
-            addReeceiveMessage(std::move(message));
+        for (auto& [message, size] : batch)
+            addReeceiveMessage(std::move(message), size);
+    }
+    if (overflow) {
+        loseConnection(link->attempt, "more than " + std::to_string(MAX_RECEIVED_BYTES) +
+                                          " bytes received and not yet taken");
+        return;
     }
     if (!ok) {
         loseConnection(link->attempt, error);
@@ -315,14 +350,16 @@ void ConnectionManager::ReceiveReadCallback(const std::shared_ptr<Link>& link, s
     startRead(link);
 }
 
-void ConnectionManager::addReeceiveMessage(SocketMessage&& message) {
+void ConnectionManager::addReeceiveMessage(SocketMessage&& message, size_t size) {
     ++receivedCount_;
     if (message.groupId() == MessageGroup::INGAME) {
         std::lock_guard lock(rcvOstrineMsgLocker_);
         rcvOstrineMsgs_.push_back(std::move(message));
+        rcvOstrineBytes_ += size;
     } else {
         std::lock_guard lock(rcvMsgLocker_);
         rcvmsgs_.push_back(std::move(message));
+        rcvBytes_ += size;
     }
 }
 
@@ -423,6 +460,7 @@ std::vector<SocketMessage> ConnectionManager::getRcvMsgs() {
     std::vector<SocketMessage> taken;
     std::lock_guard lock(rcvMsgLocker_);
     taken.swap(rcvmsgs_);
+    rcvBytes_ = 0;
     return taken;
 }
 
@@ -430,16 +468,31 @@ std::vector<SocketMessage> ConnectionManager::getRcvOstrineMsgs() {
     std::vector<SocketMessage> taken;
     std::lock_guard lock(rcvOstrineMsgLocker_);
     taken.swap(rcvOstrineMsgs_);
+    rcvOstrineBytes_ = 0;
     return taken;
 }
 
-void ConnectionManager::clearQueues() {
+size_t ConnectionManager::receivedBytes() {
+    size_t total = 0;
     {
         std::lock_guard lock(rcvMsgLocker_);
-        rcvmsgs_.clear();
+        total += rcvBytes_;
     }
     std::lock_guard lock(rcvOstrineMsgLocker_);
-    rcvOstrineMsgs_.clear();
+    return total + rcvOstrineBytes_;
+}
+
+void ConnectionManager::clearQueues() {
+    // Swapped out under the locks, freed outside them.
+    std::vector<SocketMessage> system, ingame;
+    {
+        std::lock_guard lock(rcvMsgLocker_);
+        system.swap(rcvmsgs_);
+        rcvBytes_ = 0;
+    }
+    std::lock_guard lock(rcvOstrineMsgLocker_);
+    ingame.swap(rcvOstrineMsgs_);
+    rcvOstrineBytes_ = 0;
 }
 
 }  // namespace multiplayer

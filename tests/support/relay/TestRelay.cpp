@@ -238,7 +238,12 @@ struct TestRelay::Impl {
                 std::vector<SocketMessage> frames;
                 std::string error;
                 const bool ok = c->cutter.received(
-                    n, [&frames](SocketMessage&& m) { frames.push_back(std::move(m)); }, &error);
+                    n,
+                    [&frames](SocketMessage&& m) {
+                        frames.push_back(std::move(m));
+                        return true;
+                    },
+                    &error);
                 for (auto& m : frames)
                     handle(c, m);
                 if (!ok) {
