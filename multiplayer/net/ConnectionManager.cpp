@@ -95,8 +95,10 @@ void ConnectionManager::Reconnect() {
 void ConnectionManager::startAttempt(const std::string& ip, int port) {
     uint64_t previous = 0;
     uint64_t attempt = 0;
+    Received dropped;
     {
         std::lock_guard lock(control_);
+        dropped = takeQueues();
         previous = attempt_;
         attempt = ++attempt_;
         ip_ = ip;
@@ -108,7 +110,6 @@ void ConnectionManager::startAttempt(const std::string& ip, int port) {
         state_ = NetworkStatus::CONNECTING;
         netEvent_ = NetworkEvent::CONNECTING;
     }
-    clearQueues();
     closeCurrentIf(previous);
     asio::post(io_->context, [this, attempt, ip, port] {
         if (current_)
@@ -121,18 +122,21 @@ void ConnectionManager::startAttempt(const std::string& ip, int port) {
 
 void ConnectionManager::Disconnect(bool fireEvent) {
     uint64_t attempt = 0;
+    Received dropped;
     {
         std::lock_guard lock(control_);
-        state_ = NetworkStatus::NONE;
-        if (!hasClient_)
+        if (!hasClient_) {
+            state_ = NetworkStatus::NONE;
             return;
+        }
+        dropped = takeQueues();
+        state_ = NetworkStatus::NONE;
         hasClient_ = false;
         attempt = attempt_++;
         if (fireEvent)
             netEvent_ = NetworkEvent::CONNECTION_LOST;
     }
     closeCurrentIf(attempt);
-    clearQueues();
 }
 
 bool ConnectionManager::isCurrent(uint64_t attempt) {
@@ -155,18 +159,19 @@ void ConnectionManager::failAttempt(uint64_t attempt, const std::string& why) {
 }
 
 void ConnectionManager::loseConnection(uint64_t attempt, const std::string& why) {
+    Received dropped;
     {
         std::lock_guard lock(control_);
         if (attempt != attempt_ || !hasClient_)
             return;
         app::OstrineDebug::LogError(kTag, "relay connection lost: " + why);
+        dropped = takeQueues();
         hasClient_ = false;
         ++attempt_;
         state_ = NetworkStatus::NONE;
         netEvent_ = NetworkEvent::CONNECTION_LOST;
     }
     closeCurrentIf(attempt);
-    clearQueues();
 }
 
 void ConnectionManager::closeCurrentIf(uint64_t attempt) {
@@ -482,17 +487,17 @@ size_t ConnectionManager::receivedBytes() {
     return total + rcvOstrineBytes_;
 }
 
-void ConnectionManager::clearQueues() {
-    // Swapped out under the locks, freed outside them.
-    std::vector<SocketMessage> system, ingame;
+ConnectionManager::Received ConnectionManager::takeQueues() {
+    Received taken;
     {
         std::lock_guard lock(rcvMsgLocker_);
-        system.swap(rcvmsgs_);
+        taken.system.swap(rcvmsgs_);
         rcvBytes_ = 0;
     }
     std::lock_guard lock(rcvOstrineMsgLocker_);
-    ingame.swap(rcvOstrineMsgs_);
+    taken.ingame.swap(rcvOstrineMsgs_);
     rcvOstrineBytes_ = 0;
+    return taken;
 }
 
 }  // namespace multiplayer

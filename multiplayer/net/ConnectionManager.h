@@ -109,7 +109,13 @@ class ConnectionManager {
     void failAttempt(uint64_t attempt, const std::string& why);
     void loseConnection(uint64_t attempt, const std::string& why);
     bool isCurrent(uint64_t attempt);
-    void clearQueues();
+    struct Received {
+        std::vector<SocketMessage> system, ingame;
+    };
+    // Empties both queues. Called under control_ before the state tells that a connection is gone, so
+    // that no consumer takes a message of it afterwards; the caller frees what it returns outside the
+    // locks.
+    Received takeQueues();
     double now() const;
 
     const engine::Clock& clock_;
@@ -122,7 +128,8 @@ class ConnectionManager {
     std::atomic<NetworkEvent> netEvent_{NetworkEvent::NONE};
     std::atomic<bool> isIp6_{false};
 
-    // Guards the attempt number, the client flag, the host and port and the attempt's start time.
+    // Guards the attempt number, the client flag, the host and port and the attempt's start time. Taken
+    // before a queue's lock where both are held.
     mutable std::mutex control_;
     uint64_t attempt_ = 0;
     bool hasClient_ = false;
