@@ -69,13 +69,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    size_t shown = 0;
+    uint64_t next = 0;
     while (!stopRequested) {
         std::unique_lock lock(stopMutex);
         stopSignal.wait_for(lock, std::chrono::milliseconds(200));
-        auto lines = relay.log();
-        for (; shown < lines.size(); ++shown)
-            std::printf("%s\n", lines[shown].c_str());
+        const uint64_t wanted = next;
+        const auto lines = relay.logSince(next);
+        if (next - wanted > lines.size())
+            std::printf("(%llu lines not shown)\n",
+                        static_cast<unsigned long long>(next - wanted - lines.size()));
+        for (const auto& line : lines)
+            std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
     return 0;
