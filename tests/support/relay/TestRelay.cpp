@@ -83,6 +83,7 @@ struct Room {
     std::vector<int> players;  // connection ids, in joining order: input1 then input2
     sy::MachineStatus status;
     std::optional<sy::UploadGameState> saved;
+    std::vector<std::string> paused;  // the players pausing, in the order they paused
     bool running = false;
     std::unique_ptr<asio::steady_timer> timer;
 };
@@ -103,6 +104,7 @@ struct TestRelay::Impl {
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
     asio::ip::tcp::acceptor acceptor;
+    asio::steady_timer checkTimer{io};
     std::thread thread;
 
     mutable std::mutex mutex;  // guards everything below
@@ -302,6 +304,7 @@ struct TestRelay::Impl {
             return;
         Room& r = it->second;
         std::erase(r.players, c->id);
+        std::erase(r.paused, c->playerId);
         c->room.clear();
         stop(r);
         r.status.set_status(r.players.empty() ? sy::STATE_INIT : sy::STATE_WAITTING_PLAYER);
@@ -316,6 +319,25 @@ struct TestRelay::Impl {
         broadcast(r, 1, 5, &left);
     }
 
+    void scheduleNetworkCheck() {
+        checkTimer.expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(
+            std::chrono::duration<double>(options.networkCheckSeconds)));
+        checkTimer.async_wait([this](const asio::error_code& ec) {
+            if (ec)
+                return;
+            std::lock_guard lock(mutex);
+            // A send may close a connection that does not read, which takes it out of the map.
+            std::vector<std::shared_ptr<Connection>> players;
+            for (const auto& [id, c] : connections) {
+                if (!c->room.empty())
+                    players.push_back(c);
+            }
+            for (const auto& c : players)
+                send(c, 1, 8);
+            scheduleNetworkCheck();
+        });
+    }
+
     // Rooms ----------------------------------------------------------------------------------------
 
     void stop(Room& r) {
@@ -328,6 +350,7 @@ struct TestRelay::Impl {
         r.status.set_status(sy::STATE_RUNNING);
         r.status.clear_owner();
         r.running = true;
+        r.paused.clear();
         for (int id : r.players) {
             if (auto c = find(id)) {
                 c->keysChanged = false;
@@ -368,6 +391,8 @@ struct TestRelay::Impl {
     }
 
     void frameUpdate(Room& r) {
+        if (!r.paused.empty())
+            return;  // the keys changed meanwhile go out with the first update after the resume
         ig::FrameInfo info;
         bool changed = false;
         for (size_t slot = 0; slot < r.players.size() && slot < 2; ++slot) {
@@ -448,6 +473,8 @@ struct TestRelay::Impl {
                 sy::MessagePauseRequest pause;
                 if (!decode(c, m, pause) || !r)
                     break;
+                std::erase(r->paused, c->playerId);
+                r->paused.push_back(c->playerId);
                 setStatus(*r, sy::STATE_PAUSEED, c->playerId);
                 sy::MessagePauseResponse answer;
                 answer.set_status(pause.status() == sy::PAUSE_STATUS_NONE ? sy::STATUS_MAINMENU
@@ -460,7 +487,11 @@ struct TestRelay::Impl {
             case 32 + 4: {  // resume
                 if (!r)
                     break;
-                setStatus(*r, r->running ? sy::STATE_RUNNING : sy::STATE_READY, "");
+                std::erase(r->paused, c->playerId);
+                if (!r->paused.empty())
+                    setStatus(*r, sy::STATE_PAUSEED, r->paused.back());
+                else
+                    setStatus(*r, r->running ? sy::STATE_RUNNING : sy::STATE_READY, "");
                 sy::MessageResumeResponse answer;
                 answer.mutable_player()->set_playerid(c->playerId);
                 *answer.mutable_machinestatus() = r->status;
@@ -549,6 +580,8 @@ TestRelay::TestRelay(RelayOptions options, uint16_t port, const std::string& add
     impl_->acceptor.listen();
     port_ = impl_->acceptor.local_endpoint().port();
     impl_->accept();
+    if (options.networkCheckSeconds > 0)
+        impl_->scheduleNetworkCheck();
     impl_->thread = std::thread([this] { impl_->io.run(); });
 }
 
@@ -557,6 +590,7 @@ TestRelay::~TestRelay() {
         std::lock_guard lock(impl_->mutex);
         asio::error_code ignored;
         impl_->acceptor.close(ignored);
+        impl_->checkTimer.cancel();
         for (auto& [id, c] : impl_->connections) {
             c->open = false;
             c->socket.close(ignored);

@@ -30,6 +30,8 @@ struct RelayOptions {
     bool gzip = false;
     // Seconds by which every frame sent is held back.
     double sendDelaySeconds = 0;
+    // Seconds between the network checks sent to every player in a room; 0: none.
+    double networkCheckSeconds = 0;
     int wattingSeconds = 30;
     // A connection with more than this many bytes waiting to be written (held back included) does not
     // read what it is sent: it is closed.
@@ -45,6 +47,10 @@ struct RelayOptions {
 // with their status, ready and start, frame updates carrying each player's changed keys, pings, pause
 // and resume, leave and rejoin with the uploaded state, network checks. It logs every frame a connection
 // sent and can send raw bytes or drop a connection, for tests. Runs on a thread of its own.
+//
+// A room stays paused while any of its players pauses: its status is STATE_PAUSEED owned by the player
+// who paused last and still does (so a resume while the other player pauses answers that player's
+// pause), and no frame update goes out until the last one resumes.
 //
 // What it holds stays bounded whatever its clients do: a closed connection is forgotten, the journal of
 // frames and log lines keeps only the latest, and a client that does not read what it is sent is closed.
