@@ -24,6 +24,7 @@ bool run(const uint8_t* data, size_t size, size_t split, std::vector<Cut>& out) 
     c.reset();
     auto sink = [&out](multiplayer::SocketMessage&& m) {
         out.push_back({m.groupId(), m.command(), m.buffer()});
+        return true;
     };
     if (!c.feed(multiplayer::ByteView(data, split), sink))
         return false;

@@ -2,6 +2,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <deque>
 
 #include "toolkit/OstrineDebug.h"
@@ -11,7 +12,12 @@ namespace multiplayer {
 
 namespace {
 constexpr const char* kTag = "MULTIPLAYER";
+
+// What a queued message costs: its body and its own place in the queue.
+size_t queuedSize(const SocketMessage& message) {
+    return sizeof(SocketMessage) + (message.buffer() ? message.buffer()->capacity() : 0);
 }
+}  // namespace
 
 struct ConnectionManager::Io {
     asio::io_context context;
@@ -89,8 +95,10 @@ void ConnectionManager::Reconnect() {
 void ConnectionManager::startAttempt(const std::string& ip, int port) {
     uint64_t previous = 0;
     uint64_t attempt = 0;
+    Received dropped;
     {
         std::lock_guard lock(control_);
+        dropped = takeQueues();
         previous = attempt_;
         attempt = ++attempt_;
         ip_ = ip;
@@ -102,7 +110,6 @@ void ConnectionManager::startAttempt(const std::string& ip, int port) {
         state_ = NetworkStatus::CONNECTING;
         netEvent_ = NetworkEvent::CONNECTING;
     }
-    clearQueues();
     closeCurrentIf(previous);
     asio::post(io_->context, [this, attempt, ip, port] {
         if (current_)
@@ -115,18 +122,21 @@ void ConnectionManager::startAttempt(const std::string& ip, int port) {
 
 void ConnectionManager::Disconnect(bool fireEvent) {
     uint64_t attempt = 0;
+    Received dropped;
     {
         std::lock_guard lock(control_);
-        state_ = NetworkStatus::NONE;
-        if (!hasClient_)
+        if (!hasClient_) {
+            state_ = NetworkStatus::NONE;
             return;
+        }
+        dropped = takeQueues();
+        state_ = NetworkStatus::NONE;
         hasClient_ = false;
         attempt = attempt_++;
         if (fireEvent)
             netEvent_ = NetworkEvent::CONNECTION_LOST;
     }
     closeCurrentIf(attempt);
-    clearQueues();
 }
 
 bool ConnectionManager::isCurrent(uint64_t attempt) {
@@ -149,18 +159,19 @@ void ConnectionManager::failAttempt(uint64_t attempt, const std::string& why) {
 }
 
 void ConnectionManager::loseConnection(uint64_t attempt, const std::string& why) {
+    Received dropped;
     {
         std::lock_guard lock(control_);
         if (attempt != attempt_ || !hasClient_)
             return;
         app::OstrineDebug::LogError(kTag, "relay connection lost: " + why);
+        dropped = takeQueues();
         hasClient_ = false;
         ++attempt_;
         state_ = NetworkStatus::NONE;
         netEvent_ = NetworkEvent::CONNECTION_LOST;
     }
     closeCurrentIf(attempt);
-    clearQueues();
 }
 
 void ConnectionManager::closeCurrentIf(uint64_t attempt) {
@@ -296,17 +307,46 @@ void ConnectionManager::ReceiveReadCallback(const std::shared_ptr<Link>& link, s
         return;
     }
     lastReceivedAt_ = now();
+    // The room left in each queue bounds this read's frames before the next body is inflated; the
+    // consumers only ever make it larger meanwhile.
+    size_t room[2];
+    {
+        std::lock_guard lock(rcvOstrineMsgLocker_);
+        room[0] = MAX_RECEIVED_BYTES - std::min(rcvOstrineBytes_, MAX_RECEIVED_BYTES);
+    }
+    {
+        std::lock_guard lock(rcvMsgLocker_);
+        room[1] = MAX_RECEIVED_BYTES - std::min(rcvBytes_, MAX_RECEIVED_BYTES);
+    }
     std::string error;
-    std::vector<SocketMessage> batch;
+    bool overflow = false;
+    std::vector<std::pair<SocketMessage, size_t>> batch;
     const bool ok = cutter_.received(
-        n, [&batch](SocketMessage&& m) { batch.push_back(std::move(m)); }, &error);
+        n,
+        [&](SocketMessage&& m) {
+            const size_t size = queuedSize(m);
+            size_t& left = room[m.groupId() == MessageGroup::INGAME ? 0 : 1];
+            if (size > left) {
+                overflow = true;
+                return false;
+            }
+            left -= size;
+            batch.emplace_back(std::move(m), size);
+            return true;
+        },
+        &error);
     {
         // Queued only while this attempt is current, so that nothing of a dropped connection remains.
         std::lock_guard lock(control_);
         if (link->attempt != attempt_ || !hasClient_)
             return;
-        for (auto& message : batch)
-            addReeceiveMessage(std::move(message));
+        for (auto& [message, size] : batch)
+            addReeceiveMessage(std::move(message), size);
+    }
+    if (overflow) {
+        loseConnection(link->attempt, "more than " + std::to_string(MAX_RECEIVED_BYTES) +
+                                          " bytes received and not yet taken");
+        return;
     }
     if (!ok) {
         loseConnection(link->attempt, error);
@@ -315,14 +355,16 @@ void ConnectionManager::ReceiveReadCallback(const std::shared_ptr<Link>& link, s
     startRead(link);
 }
 
-void ConnectionManager::addReeceiveMessage(SocketMessage&& message) {
+void ConnectionManager::addReeceiveMessage(SocketMessage&& message, size_t size) {
     ++receivedCount_;
     if (message.groupId() == MessageGroup::INGAME) {
         std::lock_guard lock(rcvOstrineMsgLocker_);
         rcvOstrineMsgs_.push_back(std::move(message));
+        rcvOstrineBytes_ += size;
     } else {
         std::lock_guard lock(rcvMsgLocker_);
         rcvmsgs_.push_back(std::move(message));
+        rcvBytes_ += size;
     }
 }
 
@@ -423,6 +465,7 @@ std::vector<SocketMessage> ConnectionManager::getRcvMsgs() {
     std::vector<SocketMessage> taken;
     std::lock_guard lock(rcvMsgLocker_);
     taken.swap(rcvmsgs_);
+    rcvBytes_ = 0;
     return taken;
 }
 
@@ -430,16 +473,31 @@ std::vector<SocketMessage> ConnectionManager::getRcvOstrineMsgs() {
     std::vector<SocketMessage> taken;
     std::lock_guard lock(rcvOstrineMsgLocker_);
     taken.swap(rcvOstrineMsgs_);
+    rcvOstrineBytes_ = 0;
     return taken;
 }
 
-void ConnectionManager::clearQueues() {
+size_t ConnectionManager::receivedBytes() {
+    size_t total = 0;
     {
         std::lock_guard lock(rcvMsgLocker_);
-        rcvmsgs_.clear();
+        total += rcvBytes_;
     }
     std::lock_guard lock(rcvOstrineMsgLocker_);
-    rcvOstrineMsgs_.clear();
+    return total + rcvOstrineBytes_;
+}
+
+ConnectionManager::Received ConnectionManager::takeQueues() {
+    Received taken;
+    {
+        std::lock_guard lock(rcvMsgLocker_);
+        taken.system.swap(rcvmsgs_);
+        rcvBytes_ = 0;
+    }
+    std::lock_guard lock(rcvOstrineMsgLocker_);
+    taken.ingame.swap(rcvOstrineMsgs_);
+    rcvOstrineBytes_ = 0;
+    return taken;
 }
 
 }  // namespace multiplayer

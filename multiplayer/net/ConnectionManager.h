@@ -39,12 +39,18 @@ struct SendResult {
 // Socket work runs on one completion thread of its own. The state and a single pending event are polled
 // by the owner on the main thread; checkTimeouts() there ends attempts and connections that stall, on
 // the given clock.
+//
+// Both directions are bounded: frames waiting to be sent hold at most MAX_QUEUED_BYTES, and each receive
+// queue at most MAX_RECEIVED_BYTES of messages not yet taken (their bodies and their own size). A peer
+// that makes either overflow, such as a relay sending in-game frames while no game takes them, ends the
+// connection as lost.
 class ConnectionManager {
   public:
     static constexpr double CONNECT_TIMEOUT_SECONDS = 10;
     static constexpr double RECEIVE_TIMEOUT_SECONDS = 30;
     static constexpr double WRITE_TIMEOUT_SECONDS = 10;
     static constexpr size_t MAX_QUEUED_BYTES = 4 * 1024 * 1024;
+    static constexpr size_t MAX_RECEIVED_BYTES = 4 * 1024 * 1024;
 
     ConnectionManager(const engine::Clock& clock, const ProtoSerializer& serializer);
     ~ConnectionManager();
@@ -80,6 +86,8 @@ class ConnectionManager {
     uint64_t receivedCount() const { return receivedCount_.load(); }
     // Bytes handed to sends and not yet written (diagnostics).
     size_t pendingBytes() const { return pendingBytes_.load(); }
+    // What the receive queues hold, as counted against MAX_RECEIVED_BYTES (diagnostics).
+    size_t receivedBytes();
 
   private:
     struct Link;
@@ -96,12 +104,18 @@ class ConnectionManager {
     void startWrite(const std::shared_ptr<Link>& link);
     void closeLink(const std::shared_ptr<Link>& link);
     void closeCurrentIf(uint64_t attempt);
-    void addReeceiveMessage(SocketMessage&& message);
+    void addReeceiveMessage(SocketMessage&& message, size_t size);
     // Any thread: ends the given attempt (no effect when it is no longer the current one).
     void failAttempt(uint64_t attempt, const std::string& why);
     void loseConnection(uint64_t attempt, const std::string& why);
     bool isCurrent(uint64_t attempt);
-    void clearQueues();
+    struct Received {
+        std::vector<SocketMessage> system, ingame;
+    };
+    // Empties both queues. Called under control_ before the state tells that a connection is gone, so
+    // that no consumer takes a message of it afterwards; the caller frees what it returns outside the
+    // locks.
+    Received takeQueues();
     double now() const;
 
     const engine::Clock& clock_;
@@ -114,7 +128,8 @@ class ConnectionManager {
     std::atomic<NetworkEvent> netEvent_{NetworkEvent::NONE};
     std::atomic<bool> isIp6_{false};
 
-    // Guards the attempt number, the client flag, the host and port and the attempt's start time.
+    // Guards the attempt number, the client flag, the host and port and the attempt's start time. Taken
+    // before a queue's lock where both are held.
     mutable std::mutex control_;
     uint64_t attempt_ = 0;
     bool hasClient_ = false;
@@ -129,8 +144,10 @@ class ConnectionManager {
 
     std::mutex rcvMsgLocker_;
     std::vector<SocketMessage> rcvmsgs_;
+    size_t rcvBytes_ = 0;
     std::mutex rcvOstrineMsgLocker_;
     std::vector<SocketMessage> rcvOstrineMsgs_;
+    size_t rcvOstrineBytes_ = 0;
 
     // Completion thread only.
     FrameCutter cutter_;

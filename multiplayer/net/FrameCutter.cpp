@@ -10,6 +10,7 @@ namespace multiplayer {
 namespace {
 
 constexpr size_t kMaxPrefix = 5;
+constexpr const char* kStopped = "the receiver takes no more frames";
 
 }  // namespace
 
@@ -68,27 +69,35 @@ bool FrameCutter::received(size_t n, const Sink& sink, std::string* error) {
             consumed = p;
         }
         if (msgLen_ == 0) {
-            sink(SocketMessage());
             msgLen_ = -1;
+            if (!sink(SocketMessage())) {
+                setError(error, kStopped);
+                ok = false;
+                break;
+            }
             continue;
         }
         const size_t length = static_cast<size_t>(msgLen_);
         if (receivedByte_ - p < length)
             break;  // incomplete: stays pending
         const uint8_t h = data[p];
-        if (length == 1) {
-            sink(SocketMessage::decode(h));
-        } else {
-            auto message = SocketMessage::decode(h, ByteView(data + p + 1, length - 1), error);
-            if (!message) {
-                ok = false;
-                break;
-            }
-            sink(std::move(*message));
+        std::optional<SocketMessage> message;
+        if (length == 1)
+            message = SocketMessage::decode(h);
+        else
+            message = SocketMessage::decode(h, ByteView(data + p + 1, length - 1), error);
+        if (!message) {
+            ok = false;
+            break;
         }
         p += length;
         consumed = p;
         msgLen_ = -1;
+        if (!sink(std::move(*message))) {
+            setError(error, kStopped);
+            ok = false;
+            break;
+        }
     }
     if (!ok)
         return false;

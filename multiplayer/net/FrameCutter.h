@@ -13,10 +13,12 @@ namespace multiplayer {
 // Cuts a received byte stream into relay frames over one fixed buffer, allocated once. A read goes into
 // freeSpace(); received(n) then hands on every complete frame, in order, and keeps a partial frame at the
 // front of the buffer for the next read. A frame, its length prefix included, must fit the buffer.
+// The sink answers whether it takes more frames: false stops the cutting as a fault, so that a receiver
+// can bound what it holds before the next body is inflated.
 class FrameCutter {
   public:
     static constexpr size_t BUFFER_SIZE = 1048576;
-    using Sink = std::function<void(SocketMessage&&)>;
+    using Sink = std::function<bool(SocketMessage&&)>;
 
     FrameCutter();
 

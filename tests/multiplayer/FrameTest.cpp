@@ -144,7 +144,10 @@ Stream workedStream() {
 }
 
 FrameCutter::Sink collect(std::vector<Cut>& out) {
-    return [&out](SocketMessage&& m) { out.push_back({m.groupId(), m.command(), m.buffer()}); };
+    return [&out](SocketMessage&& m) {
+        out.push_back({m.groupId(), m.command(), m.buffer()});
+        return true;
+    };
 }
 
 TEST(FrameCutter, SameMessagesWhereverTheStreamIsCut) {
@@ -219,6 +222,15 @@ TEST(FrameCutter, EndsTheStreamOnWhatCannotBeAFrame) {
     FrameCutter cutter;
     std::vector<Cut> got;
     EXPECT_FALSE(cutter.received(0, collect(got)));
+
+    // A receiver that takes no more stops the cutting at once, as a fault.
+    FrameCutter refusing;
+    int offered = 0;
+    std::string error;
+    EXPECT_FALSE(refusing.feed(
+        Bytes{0x00, 0x00, 0x01, 0x01}, [&](SocketMessage&&) { return ++offered < 2; }, &error));
+    EXPECT_EQ(offered, 2);
+    EXPECT_NE(error.find("takes no more"), std::string::npos);
 }
 
 }  // namespace

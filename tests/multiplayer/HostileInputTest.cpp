@@ -2,11 +2,13 @@
 
 #include "multiplayer/net/SocketMessage.h"
 #include "tests/multiplayer/FrameBytes.h"
+#include "tests/multiplayer/HeapInUse.h"
 #include "tests/multiplayer/LinkFixture.h"
 
 namespace {
 
 using namespace multiplayer_testing;
+using multiplayer::ConnectionManager;
 using multiplayer::NetworkStatus;
 using multiplayer::SocketMessage;
 using testing_support::TestRelay;
@@ -68,6 +70,59 @@ TEST(HostileInput, EndsTheConnection) {
         EXPECT_EQ(c.p.link.connection().state(), NetworkStatus::NONE) << row.name;
         EXPECT_TRUE(log.contains(row.logged)) << row.name;
         EXPECT_TRUE(c.p.link.connection().getRcvMsgs().empty()) << row.name;
+    }
+}
+
+// A relay that sends faster than anything takes its messages (in-game frames during login or waiting, or
+// a main thread that does not drain): the queue fills to its limit and the connection ends as lost,
+// while the relay goes on sending gigabytes.
+TEST(HostileInput, FloodsEndTheConnectionWithinTheReceiveLimit) {
+    const Bytes inflatesToAMegabyte = testing_support::gzipCompress(Bytes(1000000, 0x00));
+    ASSERT_LT(inflatesToAMegabyte.size(), 1100u);
+    auto repeated = [](const Bytes& frame, size_t times) {
+        Bytes out;
+        out.reserve(frame.size() * times);
+        for (size_t i = 0; i < times; ++i)
+            out.insert(out.end(), frame.begin(), frame.end());
+        return out;
+    };
+    struct Row {
+        const char* name;
+        Bytes frame;
+        size_t times;
+        size_t leastCostEach;  // what one queued message counts at least
+        bool mainThreadDrains;
+    };
+    const std::vector<Row> rows = {
+        {"in-game updates of 1 KB inflating to 1 MB", frameWithBody(0x80, inflatesToAMegabyte), 2000, 1000000,
+         true},
+        {"in-game updates of one byte", {0x00}, 1 << 21, sizeof(multiplayer::SocketMessage), true},
+        {"system messages nobody drains", frameWithBody(0xA7, inflatesToAMegabyte), 2000, 1000000, false},
+    };
+    for (const auto& row : rows) {
+        LogCapture log;
+        Connected c;
+        HeapPeak heap;
+        c.relay.sendRaw(0, repeated(row.frame, row.times));
+        ASSERT_TRUE(await(
+            [&] {
+                heap.sample();
+                return c.p.link.connection().state() == NetworkStatus::NONE;
+            },
+            [&] {
+                if (row.mainThreadDrains)
+                    c.p.link.Update();
+            }))
+            << row.name;
+        c.p.link.Update();
+        EXPECT_EQ(c.p.host.count(LinkEvent::CONNECTION_LOST), 1) << row.name;
+        EXPECT_TRUE(log.contains("bytes received and not yet taken")) << row.name;
+        // What was queued stayed within the limit, whatever the relay sent; the queues are empty again.
+        const uint64_t queued = c.p.link.connection().receivedCount() - c.base;
+        EXPECT_LT(queued, row.times) << row.name;
+        EXPECT_LE(queued * row.leastCostEach, ConnectionManager::MAX_RECEIVED_BYTES) << row.name;
+        EXPECT_EQ(c.p.link.connection().receivedBytes(), 0u) << row.name;
+        EXPECT_LT(heap.aboveStart(), 48u << 20) << row.name;
     }
 }
 

@@ -152,6 +152,88 @@ TEST(MatchOnRelay, TwoPlayersMeetPlayPauseAndOneLeaves) {
     EXPECT_EQ(b.host.maxFrame, 122);
 }
 
+// Two players of one room, logged in and started at frame 0.
+struct StartedMatch {
+    TestRelay relay;
+    Player a, b;
+    explicit StartedMatch(testing_support::RelayOptions options = {}) : relay(options) {
+        join(a, relay, relay.issueToken("P"));
+        join(b, relay, relay.issueToken("P"));
+        EXPECT_TRUE(await([&] { return statusOf(a) == sy::STATE_READY && statusOf(b) == sy::STATE_READY; },
+                          [&] { both(); }));
+        EXPECT_TRUE(a.link.sendReady());
+        EXPECT_TRUE(b.link.sendReady());
+        EXPECT_TRUE(await(
+            [&] {
+                return a.host.count(LinkEvent::INGAME_READY) == 1 &&
+                       b.host.count(LinkEvent::INGAME_READY) == 1;
+            },
+            [&] { emulate(); }));
+    }
+    void both() {
+        a.link.Update();
+        b.link.Update();
+    }
+    void emulate() {
+        both();
+        a.link.OstrineUpdate();
+        b.link.OstrineUpdate();
+    }
+};
+
+// One player resumes while the other still pauses: the answer carries the other's pause, and the room
+// sends no frame until the last one resumes; the key change made meanwhile goes out then.
+TEST(MatchOnRelay, TheRoomStaysPausedUntilTheLastPlayerResumes) {
+    StartedMatch m;
+    ASSERT_TRUE(m.a.link.sendPause(sy::STATUS_MAINMENU));
+    ASSERT_TRUE(await([&] { return m.b.host.count(LinkEvent::PLAYER_PAUSED) == 1; }, [&] { m.both(); }));
+    ASSERT_TRUE(m.b.link.sendPause(sy::STATUS_INTERRUPT));
+    ASSERT_TRUE(await([&] { return m.a.host.count(LinkEvent::PLAYER_PAUSED) == 2; }, [&] { m.both(); }));
+    EXPECT_EQ(m.a.link.cloudState()->owner(), m.b.link.playerId());
+
+    // A key change while paused: the pong that follows it on the same connection comes with no frame.
+    const Bytes keys = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int announced = m.a.host.maxFrame;
+    const uint64_t before = m.a.link.connection().receivedCount();
+    ASSERT_TRUE(m.a.link.sendInput(keys));
+    ASSERT_TRUE(m.a.link.sendPing(7, std::nullopt));
+    ASSERT_TRUE(await([&] { return m.a.link.connection().receivedCount() >= before + 1; }));
+    m.a.link.OstrineUpdate();
+    EXPECT_EQ(m.a.host.maxFrame, announced);
+
+    ASSERT_TRUE(m.a.link.sendResume());
+    ASSERT_TRUE(await(
+        [&] {
+            return m.a.host.count(LinkEvent::PLAYER_RESUMED) == 1 &&
+                   m.b.host.count(LinkEvent::PLAYER_RESUMED) == 1;
+        },
+        [&] { m.both(); }));
+    EXPECT_TRUE(std::get<bool>(m.a.host.last(LinkEvent::PLAYER_RESUMED)->data));
+    for (Player* p : {&m.a, &m.b}) {
+        EXPECT_EQ(statusOf(*p), sy::STATE_PAUSEED);
+        EXPECT_EQ(p->link.cloudState()->owner(), m.b.link.playerId());
+    }
+
+    ASSERT_TRUE(m.b.link.sendResume());
+    ASSERT_TRUE(await([&] { return m.a.host.count(LinkEvent::PLAYER_RESUMED) == 2; }, [&] { m.both(); }));
+    EXPECT_EQ(statusOf(m.a), sy::STATE_RUNNING);
+    EXPECT_FALSE(m.a.link.cloudState()->has_owner());
+    m.relay.tick("P");
+    ASSERT_TRUE(await([&] { return m.b.host.frames.size() == 1; }, [&] { m.emulate(); }));
+    EXPECT_EQ(m.b.host.frames[0].second.input1(), std::string(keys.begin(), keys.end()));
+}
+
+// On its flag the relay checks every player's link from time to time; the app answers each check.
+TEST(MatchOnRelay, NetworkChecksOnTheirFlagAreAnswered) {
+    testing_support::RelayOptions options;
+    options.networkCheckSeconds = 0.01;
+    TestRelay relay(options);
+    Player p;
+    join(p, relay, relay.issueToken("N"));
+    ASSERT_TRUE(await([&] { return relay.receivedFrom(0, 1, 8).size() >= 2; }, [&] { p.link.Update(); }));
+    EXPECT_FALSE(relay.receivedFrom(0, 1, 8)[0].body);
+}
+
 TEST(MatchOnRelay, RefusedLogins) {
     TestRelay relay;
     struct Row {

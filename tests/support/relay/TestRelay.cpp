@@ -4,6 +4,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <stdexcept>
@@ -65,7 +66,9 @@ struct Connection {
     asio::ip::tcp::socket socket;
     const int id;
     FrameCutter cutter;
-    std::deque<Bytes> writes;
+    Bytes outgoing;      // frames waiting for the write in flight to end
+    Bytes inFlight;      // the bytes being written
+    size_t delayed = 0;  // bytes held back by the send delay
     bool writing = false;
     bool open = true;
     std::string room;
@@ -80,6 +83,7 @@ struct Room {
     std::vector<int> players;  // connection ids, in joining order: input1 then input2
     sy::MachineStatus status;
     std::optional<sy::UploadGameState> saved;
+    std::vector<std::string> paused;  // the players pausing, in the order they paused
     bool running = false;
     std::unique_ptr<asio::steady_timer> timer;
 };
@@ -100,6 +104,7 @@ struct TestRelay::Impl {
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
     asio::ip::tcp::acceptor acceptor;
+    asio::steady_timer checkTimer{io};
     std::thread thread;
 
     mutable std::mutex mutex;  // guards everything below
@@ -109,10 +114,28 @@ struct TestRelay::Impl {
     int nextToken = 0;
     std::map<std::string, Grant> tokens;
     std::map<std::string, Room> rooms;
-    std::vector<Frame> received;
-    std::vector<std::string> lines;
+    std::deque<Frame> received;
+    size_t receivedBodyBytes = 0;
+    std::deque<std::string> lines;
+    uint64_t firstLine = 0;  // the number of lines[0]
 
-    void note(std::string line) { lines.push_back(std::move(line)); }
+    void note(std::string line) {
+        lines.push_back(std::move(line));
+        while (lines.size() > options.journalLines) {
+            lines.pop_front();
+            ++firstLine;
+        }
+    }
+
+    void journal(Frame frame) {
+        receivedBodyBytes += frame.body ? frame.body->size() : 0;
+        received.push_back(std::move(frame));
+        while (!received.empty() &&
+               (received.size() > options.journalFrames || receivedBodyBytes > options.journalBodyBytes)) {
+            receivedBodyBytes -= received.front().body ? received.front().body->size() : 0;
+            received.pop_front();
+        }
+    }
 
     Room& room(const std::string& code) {
         Room& r = rooms[code];
@@ -163,44 +186,54 @@ struct TestRelay::Impl {
     void sendBytes(const std::shared_ptr<Connection>& c, Bytes bytes) {
         if (!c || !c->open)
             return;
+        if (c->outgoing.size() + c->delayed + bytes.size() > options.maxQueuedBytes) {
+            close(c, "does not read: more than " + std::to_string(options.maxQueuedBytes) +
+                         " bytes waiting to be written");
+            return;
+        }
         if (options.sendDelaySeconds > 0) {
+            c->delayed += bytes.size();
             auto timer = std::make_shared<asio::steady_timer>(
                 io, std::chrono::duration_cast<asio::steady_timer::duration>(
                         std::chrono::duration<double>(options.sendDelaySeconds)));
             timer->async_wait([this, c, timer, bytes = std::move(bytes)](const asio::error_code&) mutable {
                 std::lock_guard lock(mutex);
-                enqueue(c, std::move(bytes));
+                c->delayed -= bytes.size();
+                enqueue(c, bytes);
             });
             return;
         }
-        enqueue(c, std::move(bytes));
+        enqueue(c, bytes);
     }
 
-    void enqueue(const std::shared_ptr<Connection>& c, Bytes bytes) {
+    void enqueue(const std::shared_ptr<Connection>& c, const Bytes& bytes) {
         if (!c->open)
             return;
-        c->writes.push_back(std::move(bytes));
+        c->outgoing.insert(c->outgoing.end(), bytes.begin(), bytes.end());
         if (!c->writing)
             startWrite(c);
     }
 
+    // Writes all that waits in one go; what is sent meanwhile waits for the next.
     void startWrite(const std::shared_ptr<Connection>& c) {
         c->writing = true;
-        asio::async_write(c->socket, asio::buffer(c->writes.front()),
+        c->inFlight.clear();
+        c->inFlight.swap(c->outgoing);
+        asio::async_write(c->socket, asio::buffer(c->inFlight),
                           [this, c](const asio::error_code& ec, size_t) {
                               std::lock_guard lock(mutex);
                               c->writing = false;
-                              if (!c->writes.empty())
-                                  c->writes.pop_front();
                               if (ec || !c->open)
                                   return;
-                              if (!c->writes.empty())
+                              if (!c->outgoing.empty())
                                   startWrite(c);
                           });
     }
 
     void broadcast(Room& r, int group, int command, const google::protobuf::Message* message = nullptr) {
-        for (int id : r.players)
+        // A send can close a player that does not read, which takes it out of the room.
+        const std::vector<int> players = r.players;
+        for (int id : players)
             send(find(id), group, command, message);
     }
 
@@ -235,18 +268,20 @@ struct TestRelay::Impl {
                     close(c, ec == asio::error::eof ? "ended the stream" : ec.message());
                     return;
                 }
-                std::vector<SocketMessage> frames;
+                // Each frame is handled as it is cut, so a read holds one inflated body at a time.
                 std::string error;
                 const bool ok = c->cutter.received(
-                    n, [&frames](SocketMessage&& m) { frames.push_back(std::move(m)); }, &error);
-                for (auto& m : frames)
-                    handle(c, m);
+                    n,
+                    [this, &c](SocketMessage&& m) {
+                        handle(c, m);
+                        return c->open;
+                    },
+                    &error);
                 if (!ok) {
                     close(c, "bad stream: " + error);
                     return;
                 }
-                if (c->open)
-                    read(c);
+                read(c);
             });
     }
 
@@ -258,6 +293,8 @@ struct TestRelay::Impl {
         c->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         c->socket.close(ignored);
         note("connection " + std::to_string(c->id) + " closed: " + why);
+        c->outgoing = {};
+        connections.erase(c->id);
         leave(c);
     }
 
@@ -267,6 +304,7 @@ struct TestRelay::Impl {
             return;
         Room& r = it->second;
         std::erase(r.players, c->id);
+        std::erase(r.paused, c->playerId);
         c->room.clear();
         stop(r);
         r.status.set_status(r.players.empty() ? sy::STATE_INIT : sy::STATE_WAITTING_PLAYER);
@@ -281,6 +319,25 @@ struct TestRelay::Impl {
         broadcast(r, 1, 5, &left);
     }
 
+    void scheduleNetworkCheck() {
+        checkTimer.expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(
+            std::chrono::duration<double>(options.networkCheckSeconds)));
+        checkTimer.async_wait([this](const asio::error_code& ec) {
+            if (ec)
+                return;
+            std::lock_guard lock(mutex);
+            // A send may close a connection that does not read, which takes it out of the map.
+            std::vector<std::shared_ptr<Connection>> players;
+            for (const auto& [id, c] : connections) {
+                if (!c->room.empty())
+                    players.push_back(c);
+            }
+            for (const auto& c : players)
+                send(c, 1, 8);
+            scheduleNetworkCheck();
+        });
+    }
+
     // Rooms ----------------------------------------------------------------------------------------
 
     void stop(Room& r) {
@@ -293,6 +350,7 @@ struct TestRelay::Impl {
         r.status.set_status(sy::STATE_RUNNING);
         r.status.clear_owner();
         r.running = true;
+        r.paused.clear();
         for (int id : r.players) {
             if (auto c = find(id)) {
                 c->keysChanged = false;
@@ -333,6 +391,8 @@ struct TestRelay::Impl {
     }
 
     void frameUpdate(Room& r) {
+        if (!r.paused.empty())
+            return;  // the keys changed meanwhile go out with the first update after the resume
         ig::FrameInfo info;
         bool changed = false;
         for (size_t slot = 0; slot < r.players.size() && slot < 2; ++slot) {
@@ -370,7 +430,7 @@ struct TestRelay::Impl {
     }
 
     void handle(const std::shared_ptr<Connection>& c, const SocketMessage& m) {
-        received.push_back({c->id, m.groupId(), m.command(), m.buffer()});
+        journal({c->id, m.groupId(), m.command(), m.buffer()});
         Room* r = nullptr;
         if (auto it = rooms.find(c->room); it != rooms.end())
             r = &it->second;
@@ -413,6 +473,8 @@ struct TestRelay::Impl {
                 sy::MessagePauseRequest pause;
                 if (!decode(c, m, pause) || !r)
                     break;
+                std::erase(r->paused, c->playerId);
+                r->paused.push_back(c->playerId);
                 setStatus(*r, sy::STATE_PAUSEED, c->playerId);
                 sy::MessagePauseResponse answer;
                 answer.set_status(pause.status() == sy::PAUSE_STATUS_NONE ? sy::STATUS_MAINMENU
@@ -425,7 +487,11 @@ struct TestRelay::Impl {
             case 32 + 4: {  // resume
                 if (!r)
                     break;
-                setStatus(*r, r->running ? sy::STATE_RUNNING : sy::STATE_READY, "");
+                std::erase(r->paused, c->playerId);
+                if (!r->paused.empty())
+                    setStatus(*r, sy::STATE_PAUSEED, r->paused.back());
+                else
+                    setStatus(*r, r->running ? sy::STATE_RUNNING : sy::STATE_READY, "");
                 sy::MessageResumeResponse answer;
                 answer.mutable_player()->set_playerid(c->playerId);
                 *answer.mutable_machinestatus() = r->status;
@@ -514,6 +580,8 @@ TestRelay::TestRelay(RelayOptions options, uint16_t port, const std::string& add
     impl_->acceptor.listen();
     port_ = impl_->acceptor.local_endpoint().port();
     impl_->accept();
+    if (options.networkCheckSeconds > 0)
+        impl_->scheduleNetworkCheck();
     impl_->thread = std::thread([this] { impl_->io.run(); });
 }
 
@@ -522,6 +590,7 @@ TestRelay::~TestRelay() {
         std::lock_guard lock(impl_->mutex);
         asio::error_code ignored;
         impl_->acceptor.close(ignored);
+        impl_->checkTimer.cancel();
         for (auto& [id, c] : impl_->connections) {
             c->open = false;
             c->socket.close(ignored);
@@ -552,7 +621,7 @@ int TestRelay::accepted() const {
 
 std::vector<TestRelay::Frame> TestRelay::received() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->received;
+    return {impl_->received.begin(), impl_->received.end()};
 }
 
 std::vector<TestRelay::Frame> TestRelay::receivedFrom(int connection, int group, int command) const {
@@ -566,7 +635,29 @@ std::vector<TestRelay::Frame> TestRelay::receivedFrom(int connection, int group,
 
 std::vector<std::string> TestRelay::log() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->lines;
+    return {impl_->lines.begin(), impl_->lines.end()};
+}
+
+std::vector<std::string> TestRelay::logSince(uint64_t& next) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto& lines = impl_->lines;
+    const uint64_t from = std::max(next, impl_->firstLine) - impl_->firstLine;
+    next = impl_->firstLine + lines.size();
+    if (from >= lines.size())
+        return {};
+    return {lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end()};
+}
+
+TestRelay::Footprint TestRelay::footprint() const {
+    std::lock_guard lock(impl_->mutex);
+    Footprint f;
+    f.connections = impl_->connections.size();
+    for (const auto& [id, c] : impl_->connections)
+        f.queuedBytes += c->outgoing.size() + c->delayed;
+    f.journalFrames = impl_->received.size();
+    f.journalBodyBytes = impl_->receivedBodyBytes;
+    f.journalLines = impl_->lines.size();
+    return f;
 }
 
 void TestRelay::sendRaw(int connection, Bytes bytes) {

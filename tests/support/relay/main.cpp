@@ -1,5 +1,6 @@
 // test-relay: a relay on this machine that two app instances can meet on.
-//   test-relay [--port N] [--address A] [--frames K] [--delay SECONDS] [--gzip] [--room CODE] [--players N]
+//   test-relay [--port N] [--address A] [--frames K] [--delay SECONDS] [--gzip] [--check SECONDS]
+//              [--room CODE] [--players N]
 // Prints the port and one login token per player, then runs until interrupted.
 #include <csignal>
 #include <cstdio>
@@ -24,7 +25,7 @@ void onSignal(int) {
 void usage() {
     std::fprintf(stderr,
                  "usage: test-relay [--port N] [--address A] [--frames K] [--delay SECONDS] [--gzip] "
-                 "[--room CODE] [--players N]\n");
+                 "[--check SECONDS] [--room CODE] [--players N]\n");
 }
 }  // namespace
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
             options.sendDelaySeconds = std::atof(argv[++i]);
         } else if (arg == "--gzip") {
             options.gzip = true;
+        } else if (arg == "--check" && hasValue) {
+            options.networkCheckSeconds = std::atof(argv[++i]);
         } else if (arg == "--room" && hasValue) {
             room = argv[++i];
         } else if (arg == "--players" && hasValue) {
@@ -57,7 +60,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (port < 0 || port > 65535 || options.framesPerUpdate < 1 || players < 1) {
+    if (port < 0 || port > 65535 || options.framesPerUpdate < 1 || players < 1 ||
+        !(options.networkCheckSeconds >= 0 && options.networkCheckSeconds <= 86400)) {
         usage();
         return 2;
     }
@@ -69,13 +73,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    size_t shown = 0;
+    uint64_t next = 0;
     while (!stopRequested) {
         std::unique_lock lock(stopMutex);
         stopSignal.wait_for(lock, std::chrono::milliseconds(200));
-        auto lines = relay.log();
-        for (; shown < lines.size(); ++shown)
-            std::printf("%s\n", lines[shown].c_str());
+        const uint64_t wanted = next;
+        const auto lines = relay.logSince(next);
+        if (next - wanted > lines.size())
+            std::printf("(%llu lines not shown)\n",
+                        static_cast<unsigned long long>(next - wanted - lines.size()));
+        for (const auto& line : lines)
+            std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
     return 0;
