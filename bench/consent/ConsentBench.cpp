@@ -5,18 +5,17 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/GameConfigs.h"
 #include "composition/AppSetup.h"
-#include "consent/AgeGatePolicy.h"
 #include "consent/DialogAgeGate.h"
 #include "consent/DialogGDPRLegalPrompt.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "toolkit/MyLocalizationManager.h"
 
 namespace {
 
@@ -28,12 +27,6 @@ fs::path freshStorage() {
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     return pattern;
-}
-
-void resetRun() {
-    app::GameConfigs::ResetToInitialValues();
-    consent::AgeGatePolicy::ResetToInitialValues();
-    MyClasses::MyLocalizationManager::Reset();
 }
 
 // 250 rows of two-letter codes, a default row first; the device's country near the end.
@@ -50,7 +43,6 @@ std::string countryIndex() {
 
 void BM_UpdateCountryIndex250Rows(benchmark::State& state) {
     engine::Log::setEcho(false);
-    resetRun();
     fs::path storage = freshStorage();
     engine::ManualClock clock;
     engine::World world(clock);
@@ -62,7 +54,8 @@ void BM_UpdateCountryIndex250Rows(benchmark::State& state) {
     engine::files::writeAtomic(app::GameConfigs::SETTING_PATH() + "/legal.txt", R"({"L": 2, "C": 3})");
     for (auto _ : state)
         app::GameConfigs::UpdateCountryIndex();
-    state.counters["in_index"] = app::GameConfigs::isInCountryIndex();
+    if (!app::GameConfigs::isInCountryIndex())
+        state.SkipWithError("the device's country was not found in the index");
     world.prefs().close();
     std::error_code ec;
     fs::remove_all(storage, ec);
@@ -71,9 +64,9 @@ void BM_UpdateCountryIndex250Rows(benchmark::State& state) {
 BENCHMARK(BM_UpdateCountryIndex250Rows)->Unit(benchmark::kMicrosecond);
 
 // One fresh start, online in a consent country: the age 30 on the keypad, the legal prompt accepted, and
-// the main menu's hand-over. The virtual seconds it covered.
-double adultThroughTheAgeGate(const fs::path& storage) {
-    resetRun();
+// the main menu's hand-over. The virtual seconds it covered, or nothing when the main menu never came.
+// Each world starts with its own run state, so nothing is left from the run before.
+std::optional<double> adultThroughTheAgeGate(const fs::path& storage) {
     engine::ManualClock clock;
     engine::World world(clock);
     world.resources().setRoot(OSTRINE_RESOURCES);
@@ -101,9 +94,9 @@ double adultThroughTheAgeGate(const fs::path& storage) {
         if (accepted && handedOver < 0 && world.activeScene() && world.activeScene()->name() == "MainMenu")
             handedOver = frames + 61;
         if (frames == handedOver)
-            break;
+            return frames * kFrame;
     }
-    return frames * kFrame;
+    return std::nullopt;
 }
 
 void BM_AdultThroughTheAgeGate(benchmark::State& state) {
@@ -113,10 +106,15 @@ void BM_AdultThroughTheAgeGate(benchmark::State& state) {
         state.PauseTiming();
         fs::path storage = freshStorage();
         state.ResumeTiming();
-        virtualSeconds = adultThroughTheAgeGate(storage);
+        auto covered = adultThroughTheAgeGate(storage);
         state.PauseTiming();
         std::error_code ec;
         fs::remove_all(storage, ec);
+        if (!covered) {
+            state.SkipWithError("the main menu never came");
+            break;
+        }
+        virtualSeconds = *covered;
         state.ResumeTiming();
     }
     state.counters["virtual_s"] = virtualSeconds;

@@ -2,7 +2,10 @@
 // and the emulator's 320 x 240 picture drawn twice its size with bilinear sampling. Goal: under 5 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include "engine/core/Log.h"
+#include "engine/graphics/Raster.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -67,5 +70,68 @@ void BM_RenderScreen(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.render().data());
 }
 BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond);
+
+// One texture draw, by rows (what the renderer does) and pixel by pixel (the reference it must match),
+// over a 1136 x 640 target: the game picture as the play scene lays it out (320 x 240 over 856 x 642
+// pixels, 93 % of its height), at twice its size with bilinear sampling, and a picture with transparent
+// and soft edges (an on-screen button) at 3.5 times its size.
+enum class Subject { GamePicture, GamePictureBilinear, SoftEdgedButton };
+
+Texture2D subjectTexture(Subject subject) {
+    if (subject == Subject::SoftEdgedButton) {
+        Texture2D t(24, 24, TextureFormat::RGBA32);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                int d = (x - 12) * (x - 12) + (y - 12) * (y - 12);
+                t.setPixel(x, y, {200, 60, 60, static_cast<uint8_t>(d < 100 ? 255 : d < 144 ? 128 : 0)});
+            }
+        return t;
+    }
+    Texture2D t(320, 240, TextureFormat::RGB24);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            t.setPixel(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255});
+    return t;
+}
+
+template <bool kByRows>
+void BM_DrawTexture(benchmark::State& state) {
+    auto subject = static_cast<Subject>(state.range(0));
+    Texture2D texture = subjectTexture(subject);
+    RgbaImage target(1136, 640);
+    target.clear({10, 20, 30, 255});
+    Rect rect{140, -1, 856, 642}, uv{0, 0, 1, 0.93f};
+    FilterMode filter = FilterMode::Point;
+    if (subject == Subject::GamePictureBilinear) {
+        rect = {248, 80, 640, 480};
+        uv = {0, 0, 1, 1};
+        filter = FilterMode::Bilinear;
+    } else if (subject == Subject::SoftEdgedButton) {
+        rect = {800, 40, 84, 84};
+        uv = {0, 0, 1, 1};
+    }
+    auto clip = raster::PixelRect::of(target);
+    for (auto _ : state) {
+        if constexpr (kByRows)
+            raster::drawTexture(target, rect, texture, uv, Color::white(), filter, clip);
+        else
+            raster::reference::drawTexture(target, rect, texture, uv, Color::white(), filter, clip);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_TEMPLATE(BM_DrawTexture, true)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_DrawTexture, false)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The floor of a frame's worth of pixels: one 1136 x 640 picture copied.
+void BM_CopyScreen(benchmark::State& state) {
+    RgbaImage from(1136, 640), to(1136, 640);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.bytes().size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

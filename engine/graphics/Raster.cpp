@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace engine::raster {
@@ -133,17 +134,22 @@ struct Tint {
     bool white() const { return r == 256 && g == 256 && b == 256 && a == 256; }
 };
 
+// A pixel through the tint and the effect (what is then blended onto the target).
+inline uint32_t shade(uint32_t c, const Tint& tint, ShaderEffect effect, int screenRow) {
+    int r = static_cast<int>((c & 0xFF) * static_cast<uint32_t>(tint.r)) >> 8;
+    int g = static_cast<int>(((c >> 8) & 0xFF) * static_cast<uint32_t>(tint.g)) >> 8;
+    int b = static_cast<int>(((c >> 16) & 0xFF) * static_cast<uint32_t>(tint.b)) >> 8;
+    int a = static_cast<int>((c >> 24) * static_cast<uint32_t>(tint.a)) >> 8;
+    if (effect != ShaderEffect::None)
+        applyEffect(effect, screenRow, r, g, b);
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+}
+
 // A pixel through the tint and the effect, then onto the target.
 inline void put(uint8_t* d, uint32_t c, bool plain, bool opaqueSource, const Tint& tint, ShaderEffect effect,
                 int screenRow) {
     if (!plain) {
-        int r = static_cast<int>((c & 0xFF) * static_cast<uint32_t>(tint.r)) >> 8;
-        int g = static_cast<int>(((c >> 8) & 0xFF) * static_cast<uint32_t>(tint.g)) >> 8;
-        int b = static_cast<int>(((c >> 16) & 0xFF) * static_cast<uint32_t>(tint.b)) >> 8;
-        int a = static_cast<int>((c >> 24) * static_cast<uint32_t>(tint.a)) >> 8;
-        if (effect != ShaderEffect::None)
-            applyEffect(effect, screenRow, r, g, b);
-        c = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+        c = shade(c, tint, effect, screenRow);
     } else if (opaqueSource) {
         storePixel(d, c);
         return;
@@ -250,6 +256,156 @@ void drawBilinearRows(RgbaImage& target, const PixelRect& px, const Texture2D& t
     }
 }
 
+// ---- The draw by rows ------------------------------------------------------------------------------
+// What one target row shows is made once from the source and kept for the rows after it that the scale
+// takes from the same place (the same taps, and the same row parity where scanlines need it). Its pixels
+// are exactly what the per-pixel path hands blendWord, so every target pixel comes out the same; they
+// are laid down in runs: opaque runs copied, transparent runs left alone, only the rest blended.
+struct Run {
+    enum Kind : uint8_t { Skip, Copy, Blend };
+    uint32_t begin, end;
+    Kind kind;
+};
+
+class TargetLine {
+  public:
+    std::vector<uint32_t> pixels;
+
+    void findRuns() {
+        runs_.clear();
+        const auto n = static_cast<uint32_t>(pixels.size());
+        // Most lines are one opaque run (or draw nothing): seen at once in a loop the compiler vectorises.
+        uint32_t all = ~0u, any = 0;
+        for (uint32_t pixel : pixels) {
+            all &= pixel;
+            any |= pixel;
+        }
+        if (all >> 24 == 255) {
+            runs_.push_back({0, n, Run::Copy});
+            return;
+        }
+        if (any >> 24 == 0)
+            return;
+        for (uint32_t k = 0; k < n;) {
+            Run::Kind kind = kindOf(pixels[k]);
+            uint32_t end = k + 1;
+            while (end < n && kindOf(pixels[end]) == kind)
+                ++end;
+            if (kind != Run::Skip)
+                runs_.push_back({k, end, kind});
+            k = end;
+        }
+    }
+
+    void writeTo(uint8_t* d) const {
+        for (const Run& run : runs_) {
+            if (run.kind == Run::Copy) {
+                std::memcpy(d + size_t{run.begin} * 4, pixels.data() + run.begin,
+                            size_t{run.end - run.begin} * 4);
+                continue;
+            }
+            for (uint32_t k = run.begin; k < run.end; ++k)
+                blendWord(d + size_t{k} * 4, pixels[k]);
+        }
+    }
+
+  private:
+    static Run::Kind kindOf(uint32_t pixel) {
+        uint32_t a = pixel >> 24;
+        return a == 255 ? Run::Copy : a == 0 ? Run::Skip : Run::Blend;
+    }
+    std::vector<Run> runs_;
+};
+
+// Where the source of a target row lies, as far as its pixels depend on it.
+struct RowSource {
+    uint32_t i0, i1, f;
+    int parity;
+    friend bool operator==(const RowSource&, const RowSource&) = default;
+};
+
+// The source texels i0..i1 of one row as pixel words, through the tint and the effect.
+template <int BPP>
+void convertTexels(const uint8_t* row, uint32_t lo, uint32_t hi, bool plain, const Tint& tint,
+                   ShaderEffect effect, int screenRow, std::vector<uint32_t>& out) {
+    out.resize(hi - lo + 1);
+    const uint8_t* p = row + size_t{lo} * BPP;
+    for (size_t j = 0; j < out.size(); ++j, p += BPP)
+        out[j] = loadPixel(p, BPP);
+    if (!plain)
+        for (uint32_t& c : out)
+            c = shade(c, tint, effect, screenRow);
+}
+
+template <int BPP>
+void drawByRows(RgbaImage& target, const PixelRect& px, const Texture2D& texture, const std::vector<Tap>& xs,
+                const std::vector<Tap>& ys, Tint tint, ShaderEffect effect, bool smooth) {
+    const uint8_t* texels = texture.rawData().data();
+    const size_t rowBytes = static_cast<size_t>(texture.width()) * BPP;
+    const bool plain = tint.white() && effect == ShaderEffect::None;
+    const auto width = static_cast<size_t>(px.x1 - px.x0);
+    uint32_t lo = UINT32_MAX, hi = 0;
+    for (const Tap& t : xs) {
+        lo = std::min({lo, t.i0, t.i1});
+        hi = std::max({hi, t.i0, t.i1});
+    }
+    const size_t used = hi - lo + 1;
+    static thread_local TargetLine line;
+    static thread_local std::vector<uint32_t> texelLine, left, right;
+    static thread_local std::vector<uint32_t> column;
+    static thread_local std::vector<uint8_t> blended;
+    static thread_local std::vector<uint16_t> weights;
+    line.pixels.resize(width);
+    column.resize(width);
+    for (size_t k = 0; k < width; ++k)
+        column[k] = xs[k].i0 - lo;
+    if (smooth) {
+        left.resize(width);
+        right.resize(width);
+        blended.resize(used * BPP);
+        weights.resize(width * 4);
+        for (size_t k = 0; k < width; ++k)
+            for (size_t c = 0; c < 4; ++c)
+                weights[k * 4 + c] = static_cast<uint16_t>(xs[k].f);
+    }
+
+    std::optional<RowSource> previous;
+    for (int y = px.y0; y < px.y1; ++y) {
+        const Tap& ty = ys[static_cast<size_t>(y - px.y0)];
+        const int screenRow = target.height() - 1 - y;
+        RowSource source{ty.i0, smooth ? ty.i1 : ty.i0, smooth ? ty.f : 0,
+                         effect == ShaderEffect::Scanlines ? (screenRow & 1) : 0};
+        if (source != previous) {
+            if (!smooth) {
+                convertTexels<BPP>(texels + ty.i0 * rowBytes, lo, hi, plain, tint, effect, screenRow,
+                                   texelLine);
+                for (size_t k = 0; k < width; ++k)
+                    line.pixels[k] = texelLine[column[k]];
+            } else {
+                // The two source rows blended, then each pixel between its two neighbours on that line.
+                lerpBytes(texels + ty.i0 * rowBytes + lo * BPP, texels + ty.i1 * rowBytes + lo * BPP,
+                          static_cast<uint16_t>(ty.f), blended.data(), used * BPP);
+                convertTexels<BPP>(blended.data(), 0, static_cast<uint32_t>(used - 1), true, tint, effect,
+                                   screenRow, texelLine);
+                for (size_t k = 0; k < width; ++k) {
+                    left[k] = texelLine[xs[k].i0 - lo];
+                    right[k] = texelLine[xs[k].i1 - lo];
+                }
+                lerpBytes(reinterpret_cast<const uint8_t*>(left.data()),
+                          reinterpret_cast<const uint8_t*>(right.data()), weights.data(),
+                          reinterpret_cast<uint8_t*>(line.pixels.data()), width * 4);
+                if (!plain)
+                    for (uint32_t& c : line.pixels)
+                        c = shade(c, tint, effect, screenRow);
+            }
+            line.findRuns();
+
+            previous = source;
+        }
+        line.writeTo(pixelAt(target, px.x0, y));
+    }
+}
+
 float edge(Vector2 a, Vector2 b, Vector2 p) {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
@@ -295,8 +451,12 @@ void fillRect(RgbaImage& target, Rect rect, Color color, const PixelRect& clip, 
     }
 }
 
-void drawTexture(RgbaImage& target, Rect rect, const Texture2D& texture, Rect uv, Color tint,
-                 FilterMode filter, const PixelRect& clip, ShaderEffect effect) {
+namespace {
+
+// The taps of a draw and the draw itself, by rows or pixel by pixel.
+template <class Draw>
+void drawTextureWith(RgbaImage& target, Rect rect, const Texture2D& texture, Rect uv, Color tint,
+                     FilterMode filter, const PixelRect& clip, Draw&& draw) {
     if (texture.width() == 0 || texture.height() == 0 || rect.width == 0 || rect.height == 0)
         return;
     PixelRect px = coveredPixels(rect, clip.intersect(PixelRect::of(target)));
@@ -310,15 +470,37 @@ void drawTexture(RgbaImage& target, Rect rect, const Texture2D& texture, Rect uv
                          texture.wrapMode, smooth);
     auto ys = sampleAxis(px.y0, px.y1 - px.y0, rect.y, rect.height, uv.y, uv.height, texture.height(),
                          texture.wrapMode, smooth);
-    bool rgb = texture.format() == TextureFormat::RGB24;
-    if (rgb && smooth)
-        drawBilinearRows<3>(target, px, texture, xs, ys, t, effect);
-    else if (rgb)
-        drawPointRows<3>(target, px, texture, xs, ys, t, effect);
-    else if (smooth)
-        drawBilinearRows<4>(target, px, texture, xs, ys, t, effect);
-    else
-        drawPointRows<4>(target, px, texture, xs, ys, t, effect);
+    draw(px, xs, ys, t, smooth, texture.format() == TextureFormat::RGB24);
+}
+
+}  // namespace
+
+void drawTexture(RgbaImage& target, Rect rect, const Texture2D& texture, Rect uv, Color tint,
+                 FilterMode filter, const PixelRect& clip, ShaderEffect effect) {
+    drawTextureWith(target, rect, texture, uv, tint, filter, clip,
+                    [&](const PixelRect& px, const std::vector<Tap>& xs, const std::vector<Tap>& ys, Tint t,
+                        bool smooth, bool rgb) {
+                        if (rgb)
+                            drawByRows<3>(target, px, texture, xs, ys, t, effect, smooth);
+                        else
+                            drawByRows<4>(target, px, texture, xs, ys, t, effect, smooth);
+                    });
+}
+
+void reference::drawTexture(RgbaImage& target, Rect rect, const Texture2D& texture, Rect uv, Color tint,
+                            FilterMode filter, const PixelRect& clip, ShaderEffect effect) {
+    drawTextureWith(target, rect, texture, uv, tint, filter, clip,
+                    [&](const PixelRect& px, const std::vector<Tap>& xs, const std::vector<Tap>& ys, Tint t,
+                        bool smooth, bool rgb) {
+                        if (rgb && smooth)
+                            drawBilinearRows<3>(target, px, texture, xs, ys, t, effect);
+                        else if (rgb)
+                            drawPointRows<3>(target, px, texture, xs, ys, t, effect);
+                        else if (smooth)
+                            drawBilinearRows<4>(target, px, texture, xs, ys, t, effect);
+                        else
+                            drawPointRows<4>(target, px, texture, xs, ys, t, effect);
+                    });
 }
 
 void drawCoverage(RgbaImage& target, int left, int bottom, int width, int height, const uint8_t* coverage,

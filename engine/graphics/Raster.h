@@ -46,4 +46,11 @@ struct Vertex {
 void drawTriangle(RgbaImage& target, const Vertex& a, const Vertex& b, const Vertex& c,
                   const Texture2D* texture, const PixelRect& clip, ShaderEffect effect = ShaderEffect::None);
 
+// The same draws pixel by pixel, without the row reuse and the run copies of the ones above: what the
+// tests and benchmarks hold them to, pixel for pixel.
+namespace reference {
+void drawTexture(RgbaImage& target, Rect rect, const Texture2D& texture, Rect uv, Color tint,
+                 FilterMode filter, const PixelRect& clip, ShaderEffect effect = ShaderEffect::None);
+}  // namespace reference
+
 }  // namespace engine::raster
