@@ -25,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "input/GameInputController.h"
+#include "input/TouchControls.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "toolkit/MyLocalizationManager.h"
 
@@ -124,6 +125,7 @@ void OstrineManager::StartUp() {
                 host->CBInputHasChange();
         });
     }
+    input::TouchControls::of(world()).setShowOnTouch(true);
 }
 
 void OstrineManager::GameStart() {
