@@ -24,6 +24,7 @@
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "input/TouchControls.h"
 #include "input/runtime/GameInputController.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "toolkit/MyLocalizationManager.h"
@@ -124,6 +125,7 @@ void OstrineManager::StartUp() {
                 host->CBInputHasChange();
         });
     }
+    input::TouchControls::of(world()).setShowOnTouch(true);
 }
 
 void OstrineManager::GameStart() {

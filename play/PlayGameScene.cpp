@@ -7,14 +7,17 @@
 
 #include "account/FacebookManager.h"
 #include "app/AppServices.h"
+#include "app/Dialog2Buttons.h"
 #include "app/DialogConfirmation.h"
 #include "app/DialogOpener.h"
 #include "app/GameManager.h"
+#include "app/IMenuNavigation.h"
 #include "app/NetworkManager.h"
 #include "app/SceneOpener.h"
 #include "emulation/OstrineManager.h"
 #include "engagement/ads/AdsManager.h"
 #include "engagement/web/WebviewManager.h"
+#include "engine/core/Application.h"
 #include "engine/core/Container.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -22,8 +25,10 @@
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "input/TouchControls.h"
 #include "input/pad/ControlLayoutManager.h"
 #include "input/runtime/GameInputController.h"
+#include "menus/GameSceneComponent.h"
 #include "multiplayer/DialogWaitingMult.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "play/DialogPause.h"
@@ -31,6 +36,7 @@
 #include "play/DialogSaveLoad.h"
 #include "play/OstrineMultiEventHandle.h"
 #include "play/TutorialFlow.h"
+#include "play/saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 
 namespace play {
@@ -47,10 +53,6 @@ std::string lower(std::string text) {
 }
 
 }  // namespace
-
-TouchControls& TouchControls::current() {
-    return engine::World::current().runState<TouchControls>();
-}
 
 PlayGameScene::PlayGameScene() = default;
 PlayGameScene::~PlayGameScene() = default;
@@ -113,15 +115,15 @@ void PlayGameScene::ApplyControllerLayout() {
 }
 
 void PlayGameScene::start() {
+    menus::GameSceneComponent::EnsureFor(*this);
     if (IsOnline())
         RegisterMultiplayer();
     if (!dialogRewind)
         dialogRewind = world().findObjectOfType<DialogRewind>();
     if (auto* rewind = dialogRewind.get())
         rewind->Setup(adsManager(), ostrineManager.get());
-    auto& touch = TouchControls::current();
-    touch.enabled = true;
-    touch.showOnTouch = true;
+    world().application().setSleepTimeout(engine::Application::kNeverSleep);
+    input::TouchControls::of(world()).set(true, true);
     if (auto* panel = webviewFeedback.get()) {
         if (!webViewRectTrans) {
             if (auto* page = panel->findChild("NewsWebview"))
@@ -149,9 +151,7 @@ void PlayGameScene::OnPauseButtonTutorialComplete() {
     if (!button || !button->activeInHierarchy()) {
         // No rewind here (an online match): its step waits for a game that shows the control, and the
         // game the pause step held goes on, as the rewind step's end would have let it.
-        auto& touch = TouchControls::current();
-        touch.enabled = true;
-        touch.showOnTouch = true;
+        input::TouchControls::of(world()).set(true, true);
         if (auto* host = ostrineManager.get())
             host->ResumeGame();
         return;
@@ -165,11 +165,8 @@ void PlayGameScene::update() {
         OnBackButtonPressed();
     if (timeResumeTouchManager > 0) {
         timeResumeTouchManager -= world().time().deltaTime;
-        if (timeResumeTouchManager <= 0) {
-            auto& touch = TouchControls::current();
-            touch.enabled = touchManagerEnabled;
-            touch.showOnTouch = true;
-        }
+        if (timeResumeTouchManager <= 0)
+            input::TouchControls::of(world()).set(touchManagerEnabled, true);
     }
 }
 
@@ -186,7 +183,8 @@ void PlayGameScene::OnSettingButtonClicked() {
         tutorial && tutorial->CurTurorial() != TUTORIALACTION::NONE)
         return;
     const float timerBefore = timeResumeTouchManager;
-    touchManagerEnabled = TouchControls::current().enabled;
+    const bool touchBefore = touchManagerEnabled;
+    touchManagerEnabled = input::TouchControls::of(world()).enabled();
     timeResumeTouchManager = -1;
     setPauseButtonVisible(false);
 
@@ -197,11 +195,13 @@ void PlayGameScene::OnSettingButtonClicked() {
         engine::Log::warning("[Play] the pause menu did not open");
         setPauseButtonVisible(true);
         timeResumeTouchManager = timerBefore;
+        touchManagerEnabled = touchBefore;
         return;
     }
     dialogPause = dialog;
     if (host)
         host->PauseGame();
+    holdTouchControls();
     SetMusicVolume(0);
     dialog->SetCanBeClosedIndirectly(false);
     engine::Ref<PlayGameScene> self(this);
@@ -290,8 +290,14 @@ void PlayGameScene::InterruptGame() {
     if (!host || host->IsPauseGame())
         return;
     host->PauseGame();
-    touchManagerEnabled = TouchControls::current().enabled;
+    touchManagerEnabled = input::TouchControls::of(world()).enabled();
     timeResumeTouchManager = -1;
+    holdTouchControls();
+}
+
+void PlayGameScene::holdTouchControls() {
+    // Off, and not back on at a touch, until the return to the game brings them back as they were.
+    input::TouchControls::of(world()).set(false, false);
 }
 
 void PlayGameScene::ExitToMainMenu(const std::string& /*data*/) {
@@ -527,8 +533,21 @@ void PlayGameScene::SetFPSIndicatorStatus(bool enabled) {
 void PlayGameScene::OnBtnBackClicK() {
     if (auto* host = ostrineManager.get())
         host->PauseGame();
-    if (auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr)
-        opener->OpenDialog(twoButtonsDialogTemplate, "");
+    auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
+    auto* dialog = opener
+                       ? dynamic_cast<app::Dialog2Buttons*>(opener->OpenDialog(twoButtonsDialogTemplate, ""))
+                       : nullptr;
+    if (!dialog)
+        return;
+    engine::Ref<PlayGameScene> self(this);
+    dialog->positiveAction = [self](const std::string& data) {
+        if (auto* scene = self.get())
+            scene->ExitToMainMenu(data);
+    };
+    dialog->negativeAction = [self](const std::string& data) {
+        if (auto* scene = self.get())
+            scene->CloseDialog(data);
+    };
 }
 
 void PlayGameScene::OnBtnEmailClicked() {
@@ -542,7 +561,10 @@ void PlayGameScene::OnButtonSaveCompletePressed(const std::string& data) {
     CheckAndShowRateUsDialog(data);
 }
 
-void PlayGameScene::OnRewindButtonTutorialComplete() {}
+void PlayGameScene::OnRewindButtonTutorialComplete() {
+    if (auto* navigation = app::IMenuNavigation::Current())
+        navigation->SetNewStateName(&object());
+}
 
 void PlayGameScene::SendMultiplayerOnlineEventInternal(MenuEvent event) {
     if (auto* handler = ostrineMultiEventHandle.get())
@@ -564,11 +586,16 @@ void PlayGameScene::onApplicationPause(bool paused) {
     }
 }
 
-void PlayGameScene::onDisable() {}
+void PlayGameScene::onDisable() {
+    // A loaded slot's cheat flag belongs to its session; the next game starts clean.
+    if (auto* saves = GameSave::Instance())
+        saves->CheatEnabled = false;
+}
 
 void PlayGameScene::onDestroy() {
     touchManagerEnabled = false;
-    TouchControls::current().enabled = false;
+    input::TouchControls::of(world()).setEnabled(false);
+    world().application().setSleepTimeout(engine::Application::kSleepSystemSetting);
     UnregisterMultiplayer();
 }
 
@@ -626,7 +653,7 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
     auto* host = ostrineManager.get();
     if (host && host->IsPauseGame() && dialogPause)
         dialogPause->OnResumeClicked();
-    touchManagerEnabled = TouchControls::current().enabled;
+    touchManagerEnabled = input::TouchControls::of(world()).enabled();
     nlohmann::json data = {
         {"state", "Pause"}, {"enabletimeout", enableTimeOut ? "True" : "False"}, {"timeout", seconds}};
     auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
@@ -651,6 +678,7 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
     dialogWaitingMult = dialog;
     if (host)
         host->PauseGame();
+    holdTouchControls();
     if (onQuit)
         dialog->OnQuitClickCB = onQuit;
     else
@@ -696,6 +724,7 @@ void PlayGameScene::showWrongRomTry(const std::string& customData, int attempt) 
         dialogWaitingMult = dialog;
         if (host)
             host->PauseGame();
+        holdTouchControls();
     }
     dialogWaitingMult->OnQuitClickCB = [self](const std::string& d) {
         if (auto* scene = self.get())

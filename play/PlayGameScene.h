@@ -45,13 +45,6 @@ class DialogPause;
 class DialogRewind;
 class OstrineMultiEventHandle;
 
-// The on-screen touch controls' switches, as the play scene sets them around a pause.
-struct TouchControls {
-    bool enabled = false;
-    bool showOnTouch = false;
-    static TouchControls& current();
-};
-
 // What the play scene hands the match handler of an online game.
 enum class MenuEvent {
     ON_ENTER_PAUSE_MENU = 0,
@@ -173,6 +166,8 @@ class PlayGameScene : public app::BaseGameScene, public app::IPlayGameScene {
     void openSaveDialog(bool goToMenu);
     void openMainMenu();
     void setPauseButtonVisible(bool visible);
+    // Switches the touch controls off while the game is held; the touch timer brings them back.
+    void holdTouchControls();
     void showWaitingDialogTry(const std::string& customData, std::function<void(const std::string&)> onQuit,
                               bool enableTimeOut, int seconds, int attempt);
     void showWrongRomTry(const std::string& customData, int attempt);

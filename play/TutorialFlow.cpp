@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/Text.h"
+#include "input/TouchControls.h"
 #include "play/PlayGameScene.h"
 #include "toolkit/MyLocalizationManager.h"
 
@@ -146,9 +147,7 @@ engagement::AdsManager* TutorialFlow::ads() {
 }
 
 void TutorialFlow::setTouchControls(bool on) {
-    auto& touch = TouchControls::current();
-    touch.enabled = on;
-    touch.showOnTouch = on;
+    input::TouchControls::of(world()).set(on, on);
 }
 
 engine::Routine TutorialFlow::StepRoutine(TUTORIALACTION step, engine::Ref<engine::SceneObject> target) {

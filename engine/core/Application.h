@@ -60,6 +60,13 @@ class Application {
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     void setUseSystemOpener(bool use) { useSystemOpener_ = use; }
 
+    // How long the screen stays lit without a touch, in seconds, or one of the two words below. Recorded
+    // for the app to read back; no front dims its screen.
+    static constexpr int kNeverSleep = -1;
+    static constexpr int kSleepSystemSetting = -2;
+    int sleepTimeout() const { return sleepTimeout_; }
+    void setSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
+
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     // Quits because the app cannot run; the host ends with this exit code.
@@ -75,6 +82,7 @@ class Application {
     std::filesystem::path streamingAssetsPath_;
     std::vector<std::string> openedUrls_;
     bool useSystemOpener_ = false;
+    int sleepTimeout_ = kSleepSystemSetting;
     bool quitRequested_ = false;
     int exitCode_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "input/TouchControls.h"
 #include "toolkit/MyImageController.h"
 #include "toolkit/OstrineDebug.h"
 
@@ -366,6 +367,10 @@ void ControlLayoutManager::draw(float width, float height) {
 }
 
 void ControlLayoutManager::update() {
+    // The pad shows exactly while the touch controls are on: not during a pause, a tutorial step, or
+    // while a hardware controller drives.
+    if (auto* pad = pad_.get())
+        pad->setActive(TouchControls::of(world()).enabled());
     // Pressed controls show their pressed picture.
     const auto& touch = controls::Controls::of(world());
     for (int c = BTN_A; c < kControlCount; ++c) {

@@ -89,10 +89,14 @@ class StartRoadScriptTest : public testing_support::HeadlessScript {
                "expect scene MainMenu\n"
                "wait 1\n";
     }
-    // Back in the game: the picture once the game has shown it for a while.
+    // Back in the game: the picture once the game has shown it for a while. The pad is taken up again (a
+    // button the held game ignores), as it drove when the game was saved: while it drives, the on-screen
+    // pad is hidden.
     std::string backInTheGame(const std::string& resumedShot) {
         return "wait 3\n"
                "expect scene Game\n"
+               "pad press L1\n"
+               "wait 0.5\n"
                "screenshot " +
                shot(resumedShot) + "\n";
     }

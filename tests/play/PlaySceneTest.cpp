@@ -7,6 +7,8 @@
 #include "app/BaseGameDialog.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogConfirmation.h"
+#include "app/GameManager.h"
+#include "app/IMenuNavigation.h"
 #include "app/ISceneController.h"
 #include "app/SceneOpener.h"
 #include "engine/core/Application.h"
@@ -15,7 +17,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/ScreenRenderer.h"
 #include "engine/ui/Text.h"
+#include "input/TouchControls.h"
 #include "input/pad/ControlLayoutManager.h"
+#include "menus/GameSceneComponent.h"
 #include "multiplayer/DialogWaitingMult.h"
 #include "platform/controls/Controls.h"
 #include "play/DialogPause.h"
@@ -36,24 +40,126 @@ class PlaySceneTest : public PlayFixture {
     void SetUp() override { enterGame(); }
 };
 
-TEST_F(PlaySceneTest, ThePauseButtonPausesAndResumeReturnsWithTheTouchControlsAMomentLater) {
-    play::TouchControls::current().enabled = true;
-    scene->OnSettingButtonClicked();
-    ASSERT_TRUE(scene->dialogPause);
-    EXPECT_EQ(host->State(), ConsoleState::Pausing);
-    EXPECT_FALSE(scene->btnPauseImage->activeSelf());
-    EXPECT_TRUE(scene->touchManagerEnabled);
-    EXPECT_FALSE(scene->dialogPause->CanBeClosedIndirectly());
+TEST(PlayScenePause, ThePadGoesOffWithThePauseAndComesBackAMomentAfterResumeAsItWas) {
+    struct Row {
+        const char* name;
+        bool onAtPause;  // the touch controls' switch when the game is paused
+        bool meanwhile;  // what someone sets it to while the menu is open
+    };
+    const Row rows[] = {
+        {"on when paused", true, false},
+        {"off when paused (a hardware controller drove)", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayFixture f;
+        f.enterGame();
+        auto touch = input::TouchControls::of(f.world());
+        auto* layout = f.world().findObjectOfType<input::ControlLayoutManager>();
+        ASSERT_TRUE(layout);
+        auto* pad = layout->object().findChild("Pad");
+        ASSERT_TRUE(pad);
+        EXPECT_TRUE(touch.enabled() && touch.showOnTouch()) << "switched on at the start";
+        EXPECT_TRUE(pad->activeSelf());
+        touch.setEnabled(row.onAtPause);
 
-    play::TouchControls::current().enabled = false;  // whatever happens meanwhile
-    scene->dialogPause->OnResumeClicked();
-    EXPECT_EQ(host->State(), ConsoleState::Playing);
-    EXPECT_TRUE(scene->btnPauseImage->activeSelf());
-    EXPECT_FLOAT_EQ(scene->timeResumeTouchManager, 0.1f);
-    t.frames(5);  // 0.083 s
-    EXPECT_FALSE(play::TouchControls::current().enabled);
-    t.frames(2);
-    EXPECT_TRUE(play::TouchControls::current().enabled) << "back as it was when the game was paused";
+        f.scene->OnSettingButtonClicked();
+        ASSERT_TRUE(f.scene->dialogPause);
+        EXPECT_EQ(f.host->State(), ConsoleState::Pausing);
+        EXPECT_FALSE(f.scene->btnPauseImage->activeSelf());
+        EXPECT_EQ(f.scene->touchManagerEnabled, row.onAtPause);
+        EXPECT_FALSE(f.scene->dialogPause->CanBeClosedIndirectly());
+        EXPECT_FALSE(touch.enabled());
+        EXPECT_FALSE(touch.showOnTouch()) << "a tap on the menu does not bring the pad back";
+        // A finger on A while the menu is open presses nothing, and the pad stays hidden.
+        const auto& info = f.world().application().info();
+        engine::Vector2 a =
+            layout->Look(input::ControlLayoutManager::BTN_A)
+                .centre(static_cast<float>(info.screenWidth), static_cast<float>(info.screenHeight));
+        auto& in = engine::InputSystem::of(f.world());
+        in.beginTouch(7, a);
+        f.t.frame();
+        EXPECT_FALSE(pad->activeSelf());
+        EXPECT_FALSE(
+            controls::Controls::of(f.world()).TouchDevice().IsPressed(controls::ControlType::Action1));
+        in.endTouch(7, a);
+        f.t.frame();
+
+        touch.setEnabled(row.meanwhile);  // whatever happens meanwhile
+        f.scene->dialogPause->OnResumeClicked();
+        EXPECT_EQ(f.host->State(), ConsoleState::Playing);
+        EXPECT_TRUE(f.scene->btnPauseImage->activeSelf());
+        EXPECT_FLOAT_EQ(f.scene->timeResumeTouchManager, 0.1f);
+        touch.setEnabled(false);
+        f.t.frames(5);  // 0.083 s
+        EXPECT_FALSE(touch.enabled());
+        EXPECT_FALSE(pad->activeSelf());
+        f.t.frames(2);
+        EXPECT_EQ(touch.enabled(), row.onAtPause) << "back as it was when the game was paused";
+        EXPECT_TRUE(touch.showOnTouch());
+        f.t.frame();
+        EXPECT_EQ(pad->activeSelf(), row.onAtPause);
+    }
+}
+
+TEST_F(PlaySceneTest, TheRewindQuestionHoldsThePadOffUntilTheReturnToTheGame) {
+    auto touch = input::TouchControls::of(world());
+    scene->InterruptGame();
+    EXPECT_EQ(host->State(), ConsoleState::Pausing);
+    EXPECT_TRUE(scene->touchManagerEnabled);
+    EXPECT_FALSE(touch.enabled());
+    scene->ReturnToGame("");
+    t.seconds(0.12);
+    EXPECT_TRUE(touch.enabled());
+}
+
+TEST_F(PlaySceneTest, TheSceneStartMakesItsWidgetObjectAndKeepsTheScreenOnUntilItCloses) {
+    auto* shared = scene->GameSceneComponent();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->curGameScene.get(), scene);
+    EXPECT_EQ(shared->gameManager.get(), &world().container().resolve<app::GameManager>());
+    EXPECT_EQ(world().application().sleepTimeout(), engine::Application::kNeverSleep);
+    scene->_OnClickCancel("");
+    ASSERT_TRUE(runUntilScene("MainMenu"));
+    EXPECT_EQ(world().application().sleepTimeout(), engine::Application::kSleepSystemSetting);
+}
+
+TEST(PlaySceneBack, TheBackQuestionLeadsToTheExitPromptOrBackToTheGame) {
+    for (bool positive : {true, false}) {
+        SCOPED_TRACE(positive ? "positive: the exit prompt" : "negative: the game goes on");
+        PlayFixture f;
+        f.enterGame();
+        f.scene->OnBtnBackClicK();
+        EXPECT_EQ(f.host->State(), ConsoleState::Pausing);
+        auto* question = dynamic_cast<app::Dialog2Buttons*>(f.scene->TopDialog());
+        ASSERT_TRUE(question);
+        if (positive)
+            question->OnButtonYesClicked();
+        else
+            question->OnButtonNoClicked();
+        f.t.frames(3);
+        auto* prompt = dynamic_cast<app::Dialog2Buttons*>(f.scene->TopDialog());
+        if (positive) {
+            ASSERT_TRUE(prompt);
+            EXPECT_EQ(prompt->txtButtonNamePositive->text(), "Save game");
+            EXPECT_EQ(f.host->State(), ConsoleState::Pausing);
+        } else {
+            EXPECT_FALSE(prompt);
+            EXPECT_EQ(f.host->State(), ConsoleState::Playing);
+        }
+    }
+}
+
+TEST_F(PlaySceneTest, TheRewindStepsEndHandsTheControllerNavigationThePlayScene) {
+    struct Recorder : app::IMenuNavigation {
+        engine::SceneObject* state = nullptr;
+        void SetNewStateName(engine::SceneObject* a_state) override { state = a_state; }
+    } recorder;
+    auto* before = app::IMenuNavigation::Current();
+    app::IMenuNavigation::SetCurrent(&recorder);
+    scene->OnRewindButtonTutorialComplete();
+    app::IMenuNavigation::SetCurrent(before);
+    EXPECT_EQ(recorder.state, &scene->object());
 }
 
 TEST_F(PlaySceneTest, ThePauseButtonDoesNothingWhileAlreadyPaused) {

@@ -37,6 +37,18 @@ class SaveLoadWorld : public PlayFixture {
         }
     }
 
+    // The scene the menu opened came up: "Game" (a load or a new game) saves from it as the play scene
+    // does; "MainMenu" opens the dialogs there again.
+    bool arriveAt(const std::string& sceneName) {
+        if (!runUntilScene(sceneName))
+            return false;
+        t.seconds(1);
+        inGame_ = sceneName == "Game";
+        scene = inGame_ ? world().findObjectOfType<play::PlayGameScene>() : nullptr;
+        PlayFixture::host = inGame_ ? world().findObjectOfType<emulation::OstrineManager>() : nullptr;
+        return !inGame_ || (scene && PlayFixture::host);
+    }
+
     void SetOnline(bool online) {
         world().application().setInternetReachability(
             online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork

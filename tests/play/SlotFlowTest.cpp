@@ -2,6 +2,8 @@
 // connection, the user's age, the sign-in and the slot.
 #include <vector>
 
+#include "engine/core/Prefs.h"
+#include "menus/MainMenuScene.h"
 #include "tests/play/SaveLoadFixture.h"
 
 namespace play_test {
@@ -217,6 +219,31 @@ TEST(LoadFlow, EachStateOfConnectionAgeAndSignInLeadsToItsDialogOrTheGame) {
             EXPECT_TRUE(w.runUntilScene("Loading", 3));
         }
     }
+}
+
+TEST(LoadFlow, ALoadedSlotsCheatFlagEndsWithItsGameAndANewGameSavesWithoutIt) {
+    SaveLoadWorld w(Start::Menu);
+    w.SetUnderAge();
+    w.putSave(1);
+    w.saves().SetSlotCheatStatus(1, "true");
+    ASSERT_TRUE(w.open("load"));
+    w.press(1);
+    ASSERT_TRUE(w.arriveAt("Game"));
+    EXPECT_TRUE(w.saves().CheatEnabled);
+
+    w.scene->_OnClickCancel("");  // the exit prompt's quit
+    ASSERT_TRUE(w.arriveAt("MainMenu"));
+    EXPECT_FALSE(w.saves().CheatEnabled);
+    auto* menu = dynamic_cast<menus::MainMenuScene*>(w.games().MainMenuScene());
+    ASSERT_TRUE(menu);
+    menu->StartNewGame("");
+    ASSERT_TRUE(w.arriveAt("Game"));
+
+    ASSERT_TRUE(w.open("save"));
+    w.press(0);  // an empty slot of an under-age player: saved without a question
+    EXPECT_EQ(w.accounts().lastSaveTarget(), 0);
+    ASSERT_TRUE(w.saves().IsExist(0));
+    EXPECT_EQ(w.world().prefs().getString(play::GameSave::kCheatKey + std::string("0"), ""), "false");
 }
 
 TEST(LoadFlow, TwoTryAgainsInARowActOnceAndAPressStartsOver) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "input/TouchControls.h"
 #include "play/DialogPause.h"
 #include "play/DialogRewind.h"
 #include "play/TutorialFlow.h"
@@ -46,7 +47,7 @@ TEST_F(TutorialTest, AFreshInstallShowsThePauseTheRewindAndTheOptionsStepEachOnc
     ASSERT_TRUE(tutorial());
     EXPECT_EQ(tutorial()->CurTurorial(), TUTORIALACTION::PAUSEBUTTON);
     EXPECT_EQ(host->State(), ConsoleState::Pausing) << "the pause step holds the game";
-    EXPECT_FALSE(play::TouchControls::current().enabled);
+    EXPECT_FALSE(input::TouchControls::current().enabled());
     EXPECT_EQ(tutorial()->txtDisplay->text(), "Tap here to pause the game, save or change the options.");
     EXPECT_TRUE(tutorial()->imgBackground->object().activeSelf());
     auto* lifted = scene->btnPauseImage->getComponent<engine::Canvas>();
@@ -79,7 +80,7 @@ TEST_F(TutorialTest, AFreshInstallShowsThePauseTheRewindAndTheOptionsStepEachOnc
     EXPECT_EQ(tutorial()->CurTurorial(), TUTORIALACTION::NONE);
     EXPECT_EQ(stored(TUTORIALACTION::REWINDBUTTON), 1);
     EXPECT_EQ(host->State(), ConsoleState::Playing) << "the rewind step's end lets the game go on";
-    EXPECT_TRUE(play::TouchControls::current().enabled);
+    EXPECT_TRUE(input::TouchControls::current().enabled());
     EXPECT_FALSE(tutorial()->btnOverlay->object().activeSelf());
 
     auto* ads = world().container().tryResolve<engagement::AdsManager>();
@@ -119,7 +120,7 @@ TEST_F(TutorialTest, WhenOnlyTheRewindStepIsLeftTheGameRunsOnAndThePauseButtonWa
     ASSERT_TRUE(tutorial());
     EXPECT_EQ(tutorial()->CurTurorial(), TUTORIALACTION::REWINDBUTTON);
     EXPECT_EQ(host->State(), ConsoleState::Playing);
-    EXPECT_FALSE(play::TouchControls::current().enabled);
+    EXPECT_FALSE(input::TouchControls::current().enabled());
     scene->OnSettingButtonClicked();
     EXPECT_FALSE(scene->dialogPause) << "no pause menu during a step";
     t.seconds(0.2);
@@ -127,7 +128,7 @@ TEST_F(TutorialTest, WhenOnlyTheRewindStepIsLeftTheGameRunsOnAndThePauseButtonWa
     t.frame();
     EXPECT_EQ(tutorial()->CurTurorial(), TUTORIALACTION::NONE);
     EXPECT_EQ(host->State(), ConsoleState::Playing);
-    EXPECT_TRUE(play::TouchControls::current().enabled);
+    EXPECT_TRUE(input::TouchControls::current().enabled());
     scene->OnSettingButtonClicked();
     EXPECT_TRUE(scene->dialogPause);
 }
@@ -150,7 +151,7 @@ TEST_F(TutorialTest, InAnOnlineMatchThePauseStepLetsTheGameGoOnAndTheRewindStepW
     auto* game = world().findObjectOfType<emulation::OstrineManager>();
     ASSERT_TRUE(game);
     EXPECT_NE(game->State(), ConsoleState::Pausing);
-    EXPECT_TRUE(play::TouchControls::current().enabled);
+    EXPECT_TRUE(input::TouchControls::current().enabled());
 }
 
 TEST_F(TutorialTest, OnceEveryStepWasShownTheTutorialIsInactiveAndCallsBackAtOnce) {
