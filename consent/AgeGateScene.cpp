@@ -55,6 +55,8 @@ void AgeGateScene::onEnable() {
 void AgeGateScene::start() {
     switch (ChooseStart()) {
         case Choice::AgeGate:
+            // Input stays blocked while the scene is handed over; the keypad shows meanwhile.
+            ShowKeypadPreview(true);
             startRoutine("ShowAgeGate", ShowWhenSceneIsReady(&AgeGateScene::_willShowAgeGateDialog));
             break;
         case Choice::LegalPrompt:
@@ -65,6 +67,11 @@ void AgeGateScene::start() {
             startRoutine("ShowMainMenu", ShowWhenSceneIsReady(nullptr));
             break;
     }
+}
+
+void AgeGateScene::ShowKeypadPreview(bool shown) {
+    if (auto* preview = object().findChild(kKeypadPreview))
+        preview->setActive(shown);
 }
 
 bool AgeGateScene::HasCurrentScene() const {
@@ -138,6 +145,13 @@ void AgeGateScene::showAgeGate() {
     };
     makeModal(*dialog);
     _willShowAgeGateDialog = false;
+    // Hidden once the dialog has grown over it.
+    invoke(
+        [self] {
+            if (auto* scene = self.get())
+                scene->ShowKeypadPreview(false);
+        },
+        app::BaseGameDialog::kOpenDuration);
 }
 
 void AgeGateScene::showDialogGDPRLegalPrompt() {
@@ -156,6 +170,7 @@ void AgeGateScene::showDialogGDPRLegalPrompt() {
 }
 
 void AgeGateScene::showInternetRetryDialog() {
+    ShowKeypadPreview(false);
     closeIfOpen(dialogAgeGate.get());
     closeIfOpen(dialogGDPRLegalPrompt.get());
     closeIfOpen(dialogNoInternet.get());

@@ -28,6 +28,8 @@ class AgeGateScene : public app::BaseGameScene {
 
     static constexpr const char* kMainMenu = "MainMenu";
     static constexpr double kShowRetryDelay = 0.5;
+    // The scene's picture of the keypad, shown from the load until the age-gate dialog covers it.
+    static constexpr const char* kKeypadPreview = "KeypadPreview";
 
     std::string dialogAgeGateTemplate = "Templates/Dialogs/Consent/DialogAgeGate";
     std::string dialogGDPRLegalPromptTemplate = "Templates/Dialogs/Consent/DialogGDPRLegalPrompt";
@@ -63,6 +65,7 @@ class AgeGateScene : public app::BaseGameScene {
 
   private:
     bool HasCurrentScene() const;
+    void ShowKeypadPreview(bool shown);
     // Sets the request (opens the main menu for none) once a current scene exists, checking again every
     // half second.
     engine::Routine ShowWhenSceneIsReady(bool AgeGateScene::*request);

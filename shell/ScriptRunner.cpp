@@ -359,6 +359,8 @@ bool ScriptRunner::centreOf(const ScriptStep& s, engine::Vector2& at) {
 }
 
 void ScriptRunner::pad(int button, bool pressed) {
+    // Headless nothing draws between steps: the selection moves over the rectangles the screen shows.
+    engine::UIRuntime::of(world_).refreshLayout();
     auto& input = engine::InputSystem::of(world_);
     if (!padConnected_) {
         input.connectController(kPadDevice, "Script Pad", kPadButtons, kPadAxes);

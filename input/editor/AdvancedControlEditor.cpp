@@ -84,6 +84,28 @@ void ButtonOverlay::lateUpdate() {
     else
         return;
     placeAtScreenPoint(object(), screen);
+    KeepInsideScreen(screen.x);
+}
+
+void ButtonOverlay::KeepInsideScreen(float screenX) {
+    auto* canvas = object().getComponentInParent<engine::Canvas>();
+    if (!canvas)
+        return;
+    float factor = canvas->rootCanvas()->scaleFactor();
+    if (factor <= 0)
+        factor = 1;
+    const float screenWidth = static_cast<float>(world().application().info().screenWidth);
+    for (engine::Component* part :
+         {static_cast<engine::Component*>(bg.get()), static_cast<engine::Component*>(text.get())}) {
+        if (!part)
+            continue;
+        auto& rect = engine::RectTransform::of(part->object());
+        engine::Vector2 at = rect.anchoredPosition();
+        float reach = std::abs(at.x);
+        bool fitsRight = screenX + (reach + rect.sizeDelta.x) * factor <= screenWidth;
+        rect.pivot.x = fitsRight ? 0.0f : 1.0f;
+        rect.setAnchoredPosition({fitsRight ? reach : -reach, at.y});
+    }
 }
 
 void ButtonOverlay::RegisterTemplateType() {

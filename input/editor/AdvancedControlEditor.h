@@ -39,6 +39,11 @@ class ButtonOverlay : public engine::Behaviour {
 
     void lateUpdate() override;
     static void RegisterTemplateType();
+
+  private:
+    // The label stands beside its control's upper right, or its upper left where the right would take it
+    // off the screen.
+    void KeepInsideScreen(float screenX);
 };
 
 // The holder of the ten labels, in the order d-pad, A, B, C, X, Y, Z, C1, C2, C3.

@@ -80,7 +80,10 @@ bool ControlNavigationHandler::LoadBaseData() {
 
 void ControlNavigationHandler::SetNewStateName(engine::SceneObject* a_state) {
     currentState_ = a_state;
-    if (a_state && !switchedOff_)
+    // A dialog revealed under a closing one comes to the front before it is shown again: its buttons
+    // are counted once it shows.
+    waitingForState_ = a_state && !a_state->activeInHierarchy();
+    if (a_state && !switchedOff_ && !waitingForState_)
         UpdateControlNavigate(a_state);
 }
 
@@ -120,6 +123,11 @@ bool ControlNavigationHandler::UpdateControlNavigate(engine::SceneObject* a_stat
 }
 
 void ControlNavigationHandler::update() {
+    if (engine::SceneObject* state = currentState_.get();
+        waitingForState_ && state && state->activeInHierarchy()) {
+        waitingForState_ = false;
+        UpdateControlNavigate(state);
+    }
     auto* events = app::EventSystemV2::ESV2();
     if (events && controllerActive(world())) {
         // A controller taking over with nothing selected starts from the front screen's default button.

@@ -84,6 +84,7 @@ class ControlNavigationHandler : public engine::Behaviour, public app::IMenuNavi
     engine::Ref<engine::ScrollRect> sr;
     std::vector<engine::Ref<engine::SceneObject>> buttons;
     bool switchedOff_ = false;
+    bool waitingForState_ = false;  // the front screen is not shown yet
 };
 
 }  // namespace input

@@ -18,10 +18,13 @@
 #include "engagement/web/WebviewManager.h"
 #include "engine/core/Container.h"
 #include "engine/core/Files.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIRuntime.h"
 #include "tests/composition/startup/AppFixture.h"
 #include "toolkit/MyLocalizationManager.h"
 
@@ -214,6 +217,39 @@ TEST_F(AgeGateFlow, TheKeypadTakesTwoDigitsAndOkWaitsForANonZeroAge) {
     press(*gate, "Panel/Btn5");
     press(*gate, "Panel/BtnOK");
     EXPECT_EQ(storedAge(), 5);
+}
+
+// The keypad shows with its scene: while the scene is handed over it is a picture that takes no tap, and
+// the dialog that grows over it starts empty.
+TEST_F(AgeGateFlow, TheKeypadShowsWithItsSceneAndATapDuringTheHandOverIsRefused) {
+    online();
+    country("de");
+    boot();
+    ASSERT_TRUE(runUntilScene("AgeGate"));
+    t.seconds(0.3);  // the fade has uncovered the scene
+    auto* scene = world().findObjectOfType<consent::AgeGateScene>();
+    ASSERT_TRUE(scene);
+    auto* preview = scene->object().findChild(consent::AgeGateScene::kKeypadPreview);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->activeInHierarchy());
+    EXPECT_FALSE(dialog<consent::DialogAgeGate>()) << "the dialog waits for the hand-over";
+
+    auto* key = preview->findChild("Btn3");
+    ASSERT_TRUE(key);
+    EXPECT_FALSE(key->getComponent<engine::Button>()) << "the picture has no buttons";
+    engine::UIRuntime::of(world()).refreshLayout();
+    engine::Rect r =
+        scene->getComponent<engine::Canvas>()->worldToScreen(engine::RectTransform::find(*key)->worldRect());
+    auto& input = engine::InputSystem::of(world());
+    input.beginTouch(1, {r.x + r.width / 2, r.y + r.height / 2});
+    input.endTouch(1, {r.x + r.width / 2, r.y + r.height / 2});
+    t.frames(2);
+
+    t.seconds(2);
+    auto* gate = dialog<consent::DialogAgeGate>();
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->ageInput->text(), "") << "the tap during the hand-over was refused";
+    EXPECT_FALSE(preview->activeInHierarchy()) << "the dialog covers the picture and it goes";
 }
 
 TEST_F(AgeGateFlow, OfflineAFreshStartReachesTheMenuWithNothingStarted) {

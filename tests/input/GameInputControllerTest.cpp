@@ -223,12 +223,12 @@ TEST(GameInputStart, ShortPressGivesStartOnTheReleaseFrameOnly) {
     InputRig r;
     r.connectPad();
     r.playScene();
-    r.button(InputRig::kR2, true);  // R2 is START in the defaults
+    r.button(InputRig::kStart, true);  // the pad's own Start: START in the shipped presets
     r.t.frame();
     EXPECT_THAT(r.down(), IsEmpty());
     r.t.seconds(0.3);
     EXPECT_THAT(r.down(), IsEmpty());
-    r.button(InputRig::kR2, false);
+    r.button(InputRig::kStart, false);
     r.t.frame();
     EXPECT_EQ(r.down(), v({GIC::BTN_START}));
     r.t.frame();
@@ -236,18 +236,32 @@ TEST(GameInputStart, ShortPressGivesStartOnTheReleaseFrameOnly) {
     ASSERT_EQ(r.changes.size(), 2u);
 }
 
+TEST(GameInputStart, ThePadsSelectIsRewindAndItsTriggersPressNothing) {
+    InputRig r;
+    r.connectPad();
+    r.playScene();
+    r.button(InputRig::kSelect, true);
+    r.t.frame();
+    EXPECT_EQ(r.down(), v({GIC::BTN_REWIND}));
+    r.button(InputRig::kSelect, false);
+    r.button(InputRig::kL2, true);
+    r.button(InputRig::kR2, true);
+    r.t.frames(45);
+    EXPECT_THAT(r.down(), IsEmpty());
+}
+
 TEST(GameInputStart, LongPressOpensThePauseOnceAndNeverSendsStart) {
     InputRig r;
     r.connectPad();
     FakePlayScene& scene = r.playScene();
-    r.button(InputRig::kR2, true);
+    r.button(InputRig::kStart, true);
     r.t.seconds(0.6);
     EXPECT_EQ(scene.settingClicks, 0);
     r.t.seconds(0.1);
     EXPECT_EQ(scene.settingClicks, 1);
     r.t.seconds(2);
     EXPECT_EQ(scene.settingClicks, 1);
-    r.button(InputRig::kR2, false);
+    r.button(InputRig::kStart, false);
     r.t.frames(3);
     EXPECT_TRUE(r.changes.empty());
     EXPECT_FLOAT_EQ(r.controller->MenuPressTime(0), 0);
@@ -260,8 +274,8 @@ TEST(GameInputStart, TwoKeysOnStartShareTheTimer) {
     r.controller->setEnabled(true);  // reloads the remapping
     r.connectPad();
     FakePlayScene& scene = r.playScene();
-    r.button(InputRig::kR2, true);
-    r.button(InputRig::kL2, true);
+    r.button(InputRig::kStart, true);
+    r.button(InputRig::kSelect, true);
     r.t.seconds(0.35);  // both add to the one timer
     EXPECT_EQ(scene.settingClicks, 1);
     EXPECT_TRUE(r.changes.empty());
@@ -270,12 +284,12 @@ TEST(GameInputStart, TwoKeysOnStartShareTheTimer) {
 TEST(GameInputStart, OutsideTheGameNothingOpensAndNoStartIsSent) {
     InputRig r;
     r.connectPad();
-    r.button(InputRig::kR2, true);
+    r.button(InputRig::kStart, true);
     r.t.seconds(1);
     EXPECT_FLOAT_EQ(r.controller->MenuPressTime(0), r.controller->MenuPressTime(0));
     EXPECT_GE(r.controller->MenuPressTime(0), GIC::BACK_MENU_PRESS_THRESHOLD);
     EXPECT_LT(r.controller->MenuPressTime(0), GIC::BACK_MENU_PRESS_THRESHOLD + 0.05f);
-    r.button(InputRig::kR2, false);
+    r.button(InputRig::kStart, false);
     r.t.frame();
     EXPECT_THAT(r.down(), IsEmpty());
     EXPECT_TRUE(r.changes.empty());

@@ -39,7 +39,8 @@ class InputRig {
     using Keys = input::GameInputController::Keys;
     static constexpr int kPad = 1;
     // Raw buttons of the standard layout.
-    static constexpr int kA = 0, kB = 1, kX = 2, kY = 3, kL1 = 4, kR1 = 5, kL2 = 6, kR2 = 7, kStart = 9;
+    static constexpr int kA = 0, kB = 1, kX = 2, kY = 3, kL1 = 4, kR1 = 5, kL2 = 6, kR2 = 7, kSelect = 8,
+                         kStart = 9;
 
     explicit InputRig(bool withCallback = true) {
         t.world().container().bind<input::IPlayerActionReport>(report);

@@ -1,10 +1,15 @@
 // The editing surface of the on-screen pad: drag limits, size cycling on short presses, mirroring and
 // reset, the overlap test over every pair of controls, and the stored layout as the play scene applies it.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/core/Prefs.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRuntime.h"
 #include "input/pad/HapticTouch.h"
 #include "tests/input_editor/EditorRig.h"
 
@@ -13,7 +18,9 @@ using CLM = input::ControlLayoutManager;
 
 namespace {
 constexpr float kPx = 0.05f;
-}
+// How far out the pictures of the controls reach, as a share of their touch radius.
+constexpr float kPictureRim = 0.8f;
+}  // namespace
 
 TEST(EditorSurface, DragStopsWithTheRimOnTheRegionEdgeAndGrowthIsPulledBack) {
     EditorRig r;
@@ -268,4 +275,44 @@ TEST(EditorSurface, APressVibratesOncePerPressByTheModeInForce) {
     r.t.frame();
     EXPECT_FALSE(a.mousePressed);
     EXPECT_TRUE(a.canVibrate);
+}
+
+// Each size-factor label stands clear of its control and inside the screen, at the window's sizes, with the
+// controls on their home sides and mirrored, at the smallest and the largest factor.
+TEST(EditorSurface, EveryLabelStaysOnTheScreenAndOffItsControl) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case& size : {Case{1136, 640}, Case{1280, 720}, Case{1024, 768}}) {
+        for (bool mirrored : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) +
+                         (mirrored ? " mirrored" : ""));
+            EditorRig r(size.w, size.h);
+            r.open();
+            if (mirrored)
+                r.editor->SwitchSide();
+            r.t.frames(2);
+            for (ButtonDragger* control : r.editor->Controls()) {
+                if (!control->object().activeInHierarchy() || !control->overlay)
+                    continue;
+                SCOPED_TRACE(control->object().name());
+                engine::UIRuntime::of(r.t.world()).refreshLayout();
+                auto* bg = control->overlay->bg.get();
+                ASSERT_TRUE(bg);
+                auto* canvas = bg->object().getComponentInParent<engine::Canvas>();
+                ASSERT_TRUE(canvas);
+                engine::Rect label =
+                    canvas->worldToScreen(engine::RectTransform::of(bg->object()).worldRect());
+                EXPECT_GE(label.x, 0);
+                EXPECT_LE(label.x + label.width, r.W);
+                EXPECT_GE(label.y, 0);
+                EXPECT_LE(label.y + label.height, r.H);
+                // The nearest point of the label to the control's centre lies on or beyond its picture's rim.
+                engine::Vector2 centre = r.screenOf(*control);
+                float nx = std::clamp(centre.x, label.x, label.x + label.width);
+                float ny = std::clamp(centre.y, label.y, label.y + label.height);
+                EXPECT_GE(std::hypot(nx - centre.x, ny - centre.y), r.radiusPx(*control) * kPictureRim);
+            }
+        }
+    }
 }

@@ -2,7 +2,7 @@
 // menu, the player quits to the menu and comes back to it through the start button, and the picture of
 // the game comes back exactly as it was saved. The game is held (its Start button) before saving, so its
 // picture stands still and the two screenshots can be compared byte for byte. (A short press of the pad's
-// R2 is the game's Start button in the shipped button mapping.)
+// own Start button is the game's Start in the shipped presets and button mapping.)
 #include "tests/support/HeadlessScript.h"
 
 #include <string>
@@ -63,7 +63,7 @@ class StartRoadScriptTest : public testing_support::HeadlessScript {
                "wait 0.5\n"
                "pad up RIGHT\n"
                "pad up DOWN\n"
-               "pad press R2\n"  // the game's Start: it holds
+               "pad press START\n"  // the game's Start: it holds
 
                "wait 3\n"
                "screenshot " +
