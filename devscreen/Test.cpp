@@ -13,7 +13,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ComponentTypes.h"
-#include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/Text.h"

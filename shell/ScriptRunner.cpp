@@ -8,9 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/RichText.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenRenderer.h"
 #include "engine/ui/Text.h"
@@ -151,6 +152,13 @@ std::optional<ScriptStep> parseLine(const std::vector<std::string>& w, std::stri
             }
             s.code = *button;
         }
+        return s;
+    }
+    if (verb == "type") {
+        if (!need(2, "type \"TEXT\""))
+            return std::nullopt;
+        s.kind = Kind::Type;
+        s.text = w[1];
         return s;
     }
     if (verb == "expect") {
@@ -358,6 +366,13 @@ bool ScriptRunner::centreOf(const ScriptStep& s, engine::Vector2& at) {
     return true;
 }
 
+void ScriptRunner::typeText(const std::string& text) {
+    // One text event a character, as a fast typist's keyboard gives them.
+    auto& input = engine::InputSystem::of(world_);
+    for (char32_t c : engine::decodeUtf8(text))
+        input.typeText(engine::encodeUtf8(std::u32string(1, c)));
+}
+
 void ScriptRunner::pad(int button, bool pressed) {
     // Headless nothing draws between steps: the selection moves over the rectangles the screen shows.
     engine::UIRuntime::of(world_).refreshLayout();
@@ -392,6 +407,10 @@ bool ScriptRunner::step(const ScriptStep& s) {
         case Kind::KeyPress:
             input.tapKey(key);
             frames(2);
+            return true;
+        case Kind::Type:
+            typeText(s.text);
+            frames(1);
             return true;
         case Kind::PadDown:
         case Kind::PadUp:

@@ -26,6 +26,7 @@ struct ScriptStep {
         KeyDown,
         KeyUp,
         KeyPress,
+        Type,
         PadDown,
         PadUp,
         PadPress,
@@ -39,7 +40,7 @@ struct ScriptStep {
     std::string source;  // the line as written
     double seconds = 0;  // Wait
     std::string path;    // Tap, Expect*, Screenshot (the file)
-    std::string text;    // ExpectScene (the name), ExpectText
+    std::string text;    // ExpectScene (the name), ExpectText, Type
     int code = 0;        // a key code or a pad button
 };
 
@@ -48,6 +49,8 @@ struct ScriptStep {
 //   tap PATH                     a finger down and up on the object at PATH ("Canvas/BtnStart", from a root)
 //   touch down|up PATH           a finger put down on the object at PATH and held, or lifted again
 //   key down|up|press NAME       a keyboard key by name ("Escape", "Return", "A", "UpArrow")
+//   type "TEXT"                  the characters typed, all in one frame, as a window's text input gives
+//                                them (any UTF-8; \" and \\ for a quote and a backslash)
 //   pad down|up|press BUTTON     a button of the script's own controller, in the standard gamepad layout
 //                                (A B X Y L1 R1 L2 R2 SELECT START L3 R3 UP DOWN LEFT RIGHT HOME) or by
 //                                number
@@ -56,8 +59,8 @@ struct ScriptStep {
 //   expect text PATH "TEXT"      the object's text (a Text on it, else an input field's, else the first Text
 //                                below it) reads TEXT, markup left out or not
 //   screenshot FILE.png          the picture at this moment
-// Blank lines and lines starting with '#' are skipped. A tap or a press takes two frames, a down or an up
-// one, so that the next step sees its effect.
+// Blank lines and lines starting with '#' are skipped. A tap or a press takes two frames, a down, an up or
+// a type one, so that the next step sees its effect.
 class ScriptRunner {
   public:
     static constexpr int kPadDevice = 900;
@@ -86,6 +89,7 @@ class ScriptRunner {
     // The screen point at the centre of the object at the step's path; false (reported) when none.
     bool centreOf(const ScriptStep& s, engine::Vector2& at);
     void pad(int button, bool pressed);
+    void typeText(const std::string& text);
 
     engine::World& world_;
     std::function<void()> advance_;

@@ -18,6 +18,33 @@ InputSystem::InputSystem(World& world) {
 void InputSystem::pressKey(KeyCode code) {
     if (code != KeyCode::None && code != KeyCode::Count)
         post({.kind = Kind::KeyDown, .a = static_cast<int>(code)});
+    typeKey(code);
+}
+
+bool InputSystem::isEditingKey(KeyCode code) {
+    switch (code) {
+        case KeyCode::Backspace:
+        case KeyCode::Delete:
+        case KeyCode::LeftArrow:
+        case KeyCode::RightArrow:
+        case KeyCode::Home:
+        case KeyCode::End:
+        case KeyCode::Return:
+        case KeyCode::KeypadEnter:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void InputSystem::typeText(std::string utf8) {
+    if (!utf8.empty())
+        post({.kind = Kind::Type, .name = std::move(utf8)});
+}
+
+void InputSystem::typeKey(KeyCode code) {
+    if (isEditingKey(code))
+        post({.kind = Kind::Type, .a = static_cast<int>(code)});
 }
 
 void InputSystem::releaseKey(KeyCode code) {
@@ -133,6 +160,7 @@ void InputSystem::forgetLastFrame() {
         for (auto& button : device.buttons_)
             reset(button);
     controllersChanged_.clear();
+    typed_.clear();
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
     });
@@ -162,6 +190,8 @@ InputSystem::Item InputSystem::itemOf(const Event& event) {
         case Kind::Disconnect:
         case Kind::PadAxis:
             return {4, event.a, 0};
+        case Kind::Type:
+            return {5, 0, 0};
     }
     return {};
 }
@@ -196,6 +226,11 @@ bool InputSystem::apply(const Event& event) {
         case Kind::PadButton:
         case Kind::PadAxis:
             return applyController(event);
+        case Kind::Type:
+            // Typing never waits: every piece fed before the frame is in it, in order.
+            typed_.push_back({.text = event.name,
+                              .key = event.name.empty() ? static_cast<KeyCode>(event.a) : KeyCode::None});
+            return true;
     }
     return true;
 }

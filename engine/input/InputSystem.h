@@ -22,8 +22,20 @@ class World;
 // frame whose "this frame" queries see them. A key, button or finger changes at most once a frame: a
 // press and a release fed before the same frame show as pressed in that frame and released in the next,
 // so every press is seen held for at least one frame. Main thread only.
+//
+// Typing is a stream of its own beside the keys: the characters a keyboard or an input method produced
+// (text events, in UTF-8) and the editing keys pressed, in the order they came. All of it shows in the
+// next frame, however much was typed before it, so fast typing keeps its order and its repeated letters.
 class InputSystem : public WorldService {
   public:
+    // One piece of typing: characters, or an editing key (Backspace, Delete, the arrows, Home, End,
+    // Return and the keypad's Enter) when text is empty.
+    struct Typed {
+        std::string text;
+        KeyCode key = KeyCode::None;
+    };
+    static bool isEditingKey(KeyCode code);
+
     static constexpr ServiceSlot kServiceSlot = ServiceSlot::Input;
     static constexpr int kMouseButtons = 3;  // 0 primary, 1 secondary, 2 middle
 
@@ -37,6 +49,11 @@ class InputSystem : public WorldService {
         pressKey(code);
         releaseKey(code);
     }
+    // Characters typed (UTF-8; invalid bytes are dropped when they are read).
+    void typeText(std::string utf8);
+    // An editing key typed again while it is held (a keyboard's repeat): typing only, not a key press.
+    // A press of an editing key (pressKey) types it too.
+    void typeKey(KeyCode code);
     void beginTouch(int fingerId, Vector2 position, float pressure = 1);
     void moveTouch(int fingerId, Vector2 position, float pressure = 1);
     void endTouch(int fingerId, Vector2 position);
@@ -57,6 +74,8 @@ class InputSystem : public WorldService {
     bool wasKeyReleased(KeyCode code) const { return keys_[index(code)].releasedThisFrame; }
     bool anyKeyHeld() const;
     bool anyKeyPressed() const;
+    // What was typed for this frame, in order.
+    const std::vector<Typed>& typedThisFrame() const { return typed_; }
 
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -96,7 +115,8 @@ class InputSystem : public WorldService {
         Connect,
         Disconnect,
         PadButton,
-        PadAxis
+        PadAxis,
+        Type
     };
     struct Event {
         Kind kind;
@@ -135,6 +155,7 @@ class InputSystem : public WorldService {
     std::vector<Touch> touches_;
     std::vector<ControllerDevice> controllers_;
     std::vector<int> controllersChanged_;  // connected or disconnected this frame
+    std::vector<Typed> typed_;
     std::vector<Event> queue_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Collider2D.h"
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"

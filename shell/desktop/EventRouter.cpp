@@ -15,6 +15,9 @@ void EventRouter::handle(const SDL_Event& event) {
         case SDL_KEYUP:
             key(event.key, event.type == SDL_KEYDOWN);
             break;
+        case SDL_TEXTINPUT:
+            input_.typeText(event.text.text);  // the characters as the layout and input method made them
+            break;
         case SDL_WINDOWEVENT:
             window(event.window);
             break;
@@ -27,11 +30,15 @@ void EventRouter::handle(const SDL_Event& event) {
 }
 
 void EventRouter::key(const SDL_KeyboardEvent& key, bool down) {
-    if (key.repeat)
-        return;  // a held key is held, not pressed again
     engine::KeyCode code = keyCodeOf(key.keysym.sym);
     if (code == engine::KeyCode::None)
         return;
+    if (key.repeat) {
+        // A held key is held, not pressed again; a held Backspace or arrow goes on editing.
+        if (down)
+            input_.typeKey(code);
+        return;
+    }
     if (down)
         input_.pressKey(code);
     else

@@ -8,9 +8,10 @@
 
 namespace shell::desktop {
 
-// Hands what the window's event queue says to the engine: pointer, keys and controllers as input
-// (taking effect at the next frame), focus and minimising as the application's focus and pause events,
-// and closing the window (or the process being asked to stop) as quitting the application.
+// Hands what the window's event queue says to the engine: pointer, keys, typed text (SDL's text input,
+// in its order) and controllers as input (taking effect at the next frame), focus and minimising as the
+// application's focus and pause events, and closing the window (or the process being asked to stop) as
+// quitting the application.
 class EventRouter {
   public:
     explicit EventRouter(engine::World& world);

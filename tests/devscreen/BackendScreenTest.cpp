@@ -17,7 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/OstrineDebug.h"

@@ -69,6 +69,7 @@ TEST(ScriptParse, ABadLineIsReportedByNumber) {
           Case{"touch hold Canvas/BtnA\n", "touch takes down or up, not 'hold'"},
           Case{"expect text A/B\n", "expected: expect text PATH \"TEXT\""},
           Case{"expect text A \"open\n", "a quoted text is not closed"},
+          Case{"type\n", "expected: type \"TEXT\""}, Case{"type a b\n", "expected: type \"TEXT\""},
           Case{"expect colour A\n", "expect scene|active|text"}, Case{"jump\n", "unknown step 'jump'"}}) {
         std::string error;
         EXPECT_FALSE(ScriptRunner::parse(c.script, error)) << c.script;

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Raycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/StandaloneInputModule.h"
 #include "shell/desktop/KeyMap.h"
 #include "tests/support/TestWorld.h"
 
@@ -45,6 +52,13 @@ SDL_Event key(bool down, SDL_Keycode sym, bool repeat = false) {
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = sym;
     e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event textInput(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
     return e;
 }
 
@@ -151,6 +165,45 @@ TEST_F(EventRouterTest, KeysArePressedOnceAndEscapeIsTheBackKey) {
     send(key(false, SDLK_ESCAPE));
     t.frame();
     EXPECT_TRUE(input.wasKeyReleased(KeyCode::Escape));
+}
+
+// The window's typing reaches a focused field in the order of its events: key downs with the text
+// input SDL makes of them, as a typist 20 ms a key gives several to one frame.
+TEST_F(EventRouterTest, TextEventsAndEditingKeysTypeIntoAFieldInTheirOrder) {
+    auto& root = SceneObject::create("Canvas");
+    root.addComponent<Canvas>();
+    root.addComponent<GraphicRaycaster>();
+    SceneObject::create("EventSystem")
+        .addComponent<EventSystem>()
+        .object()
+        .addComponent<StandaloneInputModule>();
+    auto& box = SceneObject::create("Field", &root);
+    RectTransform::of(box).sizeDelta = {400, 40};
+    box.addComponent<Image>();
+    auto& field = box.addComponent<InputField>();
+    t.frame();
+    EventSystem::current(t.world())->setSelectedGameObject(&box);
+    ASSERT_TRUE(field.isFocused());
+
+    auto typeKey = [&](SDL_Keycode sym, const char* text) {
+        send(key(true, sym));
+        if (text)
+            send(textInput(text));
+        send(key(false, sym));
+    };
+    for (const char* c : {"C", ":", "~", "/", "o", "o"})
+        typeKey(c[0] == 'C' ? SDLK_c : SDLK_o, c);  // which key does not matter: the text does
+    send(textInput("ü€"));                          // an input method's text, several characters at once
+    typeKey(SDLK_LEFT, nullptr);
+    typeKey(SDLK_BACKSPACE, nullptr);
+    send(key(true, SDLK_HOME));
+    send(key(true, SDLK_RIGHT));
+    send(key(true, SDLK_RIGHT, true));  // a held arrow repeats while typing
+    send(textInput("!"));
+    t.frame();
+    EXPECT_EQ(field.text(), "C:!~/oo€");
+    EXPECT_EQ(field.caretPosition(), 3u);
+    EXPECT_TRUE(input.wasKeyPressed(KeyCode::Home)) << "editing keys stay keys";
 }
 
 TEST(KeyMap, NamesTheKeysTheEngineKnows) {

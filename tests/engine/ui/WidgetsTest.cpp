@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -222,17 +223,13 @@ TEST_F(Widgets, AnInputFieldTakesTypedKeysCheckedByItsContentType) {
 
     tap({200, 320});
     ASSERT_TRUE(field.isFocused());
-    for (auto key : {engine::KeyCode::A, engine::KeyCode::Space, engine::KeyCode::B}) {
-        input().tapKey(key);
-        t.frames(2);
+    for (const char* typed : {"a", " ", "b", "@"}) {
+        input().typeText(typed);
+        t.frames(1);
     }
-    input().pressKey(engine::KeyCode::LeftShift);
-    input().tapKey(engine::KeyCode::Alpha2);  // '@'
-    t.frames(2);
-    input().releaseKey(engine::KeyCode::LeftShift);
     field.insertText("x.y@z");
     EXPECT_EQ(field.text(), "ab@x.yz") << "no space and no second @ in an e-mail address";
-    EXPECT_EQ(shown.text(), "ab@x.yz");
+    EXPECT_EQ(shown.text(), "ab@x.yz|") << "the caret at the end while the field has the focus";
     EXPECT_FALSE(hint.enabled());
     input().tapKey(engine::KeyCode::Backspace);
     t.frames(2);
