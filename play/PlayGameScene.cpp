@@ -36,7 +36,7 @@
 #include "play/DialogSaveLoad.h"
 #include "play/OstrineMultiEventHandle.h"
 #include "play/TutorialFlow.h"
-#include "play/saves/GameSave.h"
+#include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 
 namespace play {

@@ -12,9 +12,9 @@
 #include "engine/core/Files.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Templates.h"
-#include "input/ControlNavigationHandler.h"
+#include "input/runtime/ControlNavigationHandler.h"
 #include "play/TutorialFlow.h"
-#include "tests/app/startup/AppFixture.h"
+#include "tests/composition/startup/AppFixture.h"
 
 namespace {
 
