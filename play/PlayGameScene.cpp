@@ -588,8 +588,8 @@ void PlayGameScene::onApplicationPause(bool paused) {
 
 void PlayGameScene::onDisable() {
     // A loaded slot's cheat flag belongs to its session; the next game starts clean.
-    if (auto* saves = GameSave::Instance())
-        saves->CheatEnabled = false;
+    if (auto* slots = saves::GameSave::Instance())
+        slots->CheatEnabled = false;
 }
 
 void PlayGameScene::onDestroy() {

@@ -243,7 +243,7 @@ TEST(LoadFlow, ALoadedSlotsCheatFlagEndsWithItsGameAndANewGameSavesWithoutIt) {
     w.press(0);  // an empty slot of an under-age player: saved without a question
     EXPECT_EQ(w.accounts().lastSaveTarget(), 0);
     ASSERT_TRUE(w.saves().IsExist(0));
-    EXPECT_EQ(w.world().prefs().getString(play::GameSave::kCheatKey + std::string("0"), ""), "false");
+    EXPECT_EQ(w.world().prefs().getString(saves::GameSave::kCheatKey + std::string("0"), ""), "false");
 }
 
 TEST(LoadFlow, TwoTryAgainsInARowActOnceAndAPressStartsOver) {
