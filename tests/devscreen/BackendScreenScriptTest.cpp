@@ -90,28 +90,8 @@ class BackendProcess {
     std::vector<std::string> lines_;
 };
 
-// Key presses that type the text (lower-case letters, digits, '-', '.', '/').
-std::string typing(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        std::string key;
-        if (c >= 'a' && c <= 'z')
-            key = std::string(1, static_cast<char>(c - 'a' + 'A'));
-        else if (c >= '0' && c <= '9')
-            key = "Alpha" + std::string(1, c);
-        else if (c == '-')
-            key = "Minus";
-        else if (c == '.')
-            key = "Period";
-        else if (c == '/')
-            key = "Slash";
-        out += "key press " + key + "\n";
-    }
-    return out;
-}
-
 std::string typeInto(const std::string& field, const std::string& text) {
-    return "tap Canvas/" + field + "\n" + typing(text);
+    return "tap Canvas/" + field + "\ntype \"" + text + "\"\n";
 }
 
 TEST(BackendScreenScript, SignInListUploadListAgainAndDownloadAgainstTheTestBackend) {
