@@ -78,6 +78,8 @@ std::string randomHex(std::mt19937_64& rng, int bytes) {
     return out;
 }
 
+constexpr size_t kCompressAbove = 1024;
+
 const char* kCaptivePage =
     "<!DOCTYPE html><html><head><title>Sign in to the network</title></head><body><form method=\"post\">"
     "<input name=\"data\" type=\"hidden\" value=\"status\"><button>Connect</button></form></body></html>";
@@ -351,6 +353,14 @@ bool TestBackend::start() {
     server.set_keep_alive_max_count(1000);
     server.set_tcp_nodelay(true);
     server.set_keep_alive_timeout(1);
+    // Small answers go out as they are: compressing a few hundred bytes costs more than it saves, and a
+    // loopback figure would measure the compressor instead of the client.
+    // The server compresses whatever the client accepts and offers no threshold, so a small answer is
+    // sent as if the client had asked for no encoding (the request object is the server's own, not const).
+    auto compressOnlyLarge = [](const httplib::Request& req, const httplib::Response& res) {
+        if (res.body.size() <= kCompressAbove)
+            const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+    };
     auto record = [](const httplib::Request& req, std::string body) {
         RecordedRequest r;
         r.method = req.method;
@@ -369,12 +379,13 @@ bool TestBackend::start() {
         r.body = std::move(body);
         return r;
     };
-    server.Get(".*", [this, record](const httplib::Request& req, httplib::Response& res) {
+    server.Get(".*", [this, record, compressOnlyLarge](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest r = record(req, "");
         handle("GET", r, &res);
+        compressOnlyLarge(req, res);
     });
-    server.Post(".*", [this, record](const httplib::Request& req, httplib::Response& res,
-                                     const httplib::ContentReader& reader) {
+    server.Post(".*", [this, record, compressOnlyLarge](const httplib::Request& req, httplib::Response& res,
+                                                        const httplib::ContentReader& reader) {
         std::string body;
         std::vector<RecordedPart> parts;
         if (req.is_multipart_form_data()) {
@@ -401,6 +412,7 @@ bool TestBackend::start() {
                     r.fields.emplace_back(p.name, p.content);
         }
         handle("POST", r, &res);
+        compressOnlyLarge(req, res);
     });
     int listening = -1;
     server.set_socket_options([&listening](int fd) {

@@ -218,7 +218,10 @@ TEST(HostileServer, TimeOutsAreAtLeastAMillisecondAndFinite) {
     HttpClient client(tiny);
     HttpResponse r = fetch(client, HttpRequest::get(silent.url()));
     EXPECT_TRUE(r.failed());
-    EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+    // curl words a time-out "... timed out after 1 milliseconds" or "Timeout was reached".
+    EXPECT_TRUE(r.error.find("timed out") != std::string::npos ||
+                r.error.find("Timeout") != std::string::npos)
+        << r.error;
 }
 
 }  // namespace

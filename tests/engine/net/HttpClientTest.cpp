@@ -317,3 +317,23 @@ TEST(HttpClientShutdown, DestroyingTheClientCancelsTransfersWithoutCallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test backend compresses only answers above 1 KB, so a loopback figure measures the client.
+TEST(TestBackendEncoding, OnlyAnswersAboveAKilobyteAreCompressed) {
+    TestBackend backend;
+    ASSERT_TRUE(backend.start());
+    backend.setFile("/links/large", std::string(4096, 'L'));
+    httplib::SSLClient client("127.0.0.1", backend.port());
+    client.enable_server_certificate_verification(false);
+    client.set_decompress(false);
+    for (auto [path, compressed] : {std::pair{"/links/news", false}, std::pair{"/links/large", true}}) {
+        SCOPED_TRACE(path);
+        auto res = client.Get(path, {{"Accept-Encoding", "gzip"}});
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->get_header_value("Content-Encoding") == "gzip", compressed);
+    }
+}
+
+}  // namespace
