@@ -101,7 +101,6 @@ VantorTessaro::~VantorTessaro() = default;
 
 void VantorTessaro::Init() {
     NATIVE(InitQuorin)();
-    BUFFER_.assign(static_cast<size_t>(EMULATOR_WIDTH) * EMULATOR_HEIGHT * TEXTURE_PIXEL_SIZE, 0);
     curTexture = std::make_shared<engine::Texture2D>(EMULATOR_WIDTH, EMULATOR_HEIGHT,
                                                      engine::TextureFormat::RGB24, false);
 }
@@ -127,26 +126,34 @@ void VantorTessaro::Destroyed() {
     NATIVE(ShutDownQuorin)();
 }
 
-void VantorTessaro::uploadBuffer() {
-    if (!curTexture)
-        return;
-    curTexture->loadRawTextureData(BUFFER_.data(), BUFFER_.size());
-    curTexture->apply();
+// The core writes its frame straight into the texture's pixels (the one copy a frame takes), which are
+// also what GetFrameBuffer answers.
+uint8_t* VantorTessaro::frameTarget() {
+    if (!curTexture || curTexture->rawData().size() != kFrameBytes)
+        return nullptr;
+    return curTexture->rawData().data();
+}
+
+const std::vector<uint8_t>& VantorTessaro::GetFrameBuffer() {
+    static const std::vector<uint8_t> none;
+    return frameTarget() ? curTexture->rawData() : none;
 }
 
 void VantorTessaro::Render() {
-    if (BUFFER_.empty())
+    uint8_t* target = frameTarget();
+    if (!target)
         return;
-    NATIVE(GetFrameBufferQuorin)(BUFFER_.data(), EMULATOR_WIDTH, EMULATOR_HEIGHT);
-    uploadBuffer();
+    NATIVE(GetFrameBufferQuorin)(target, EMULATOR_WIDTH, EMULATOR_HEIGHT);
+    curTexture->apply();
 }
 
 bool VantorTessaro::RenderFrameRewindBuffer() {
-    if (BUFFER_.empty())
+    uint8_t* target = frameTarget();
+    if (!target)
         return false;
-    if (NATIVE(GetFrameRewindBufferQuorin)(BUFFER_.data(), EMULATOR_WIDTH, EMULATOR_HEIGHT) == 0)
+    if (NATIVE(GetFrameRewindBufferQuorin)(target, EMULATOR_WIDTH, EMULATOR_HEIGHT) == 0)
         return false;
-    uploadBuffer();
+    curTexture->apply();
     return true;
 }
 

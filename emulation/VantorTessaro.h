@@ -57,7 +57,9 @@ class VantorTessaro : public Emulator, public ISixButtonControll, public IReWind
     void WriteByteAt(uint32_t address, uint32_t value) override;
     void UpdateSinglePlayer() override;
     void WriteValueAt(uint32_t address, uint32_t value, bool isShort) override;
-    const std::vector<uint8_t>& GetFrameBuffer() override { return BUFFER_; }
+    // The last frame rendered: the texture's pixels, 320 x 240 x 3 bytes, rows from the bottom up (empty
+    // before Init).
+    const std::vector<uint8_t>& GetFrameBuffer() override;
     void RegisterDelegate() override {}
 
     void EnableSixButtonControll(bool enable) override;
@@ -71,11 +73,13 @@ class VantorTessaro : public Emulator, public ISixButtonControll, public IReWind
   private:
     struct EntryPoints;
 
-    void uploadBuffer();
+    static constexpr size_t kFrameBytes = size_t{EMULATOR_WIDTH} * EMULATOR_HEIGHT * TEXTURE_PIXEL_SIZE;
+
+    // Where the core's frame goes: the texture's pixels, or nothing before Init.
+    uint8_t* frameTarget();
 
     std::shared_ptr<NativeModule> module_;
     std::unique_ptr<EntryPoints> native_;
-    std::vector<uint8_t> BUFFER_;  // the frame, 320 x 240 x 3 bytes, rows from the bottom up
 };
 
 }  // namespace emulation
