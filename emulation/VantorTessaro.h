@@ -30,8 +30,11 @@ class VantorTessaro : public Emulator, public ISixButtonControll, public IReWind
 
     void Init() override;
     bool StartGame(std::span<const uint8_t> data, int datasize) override;
+    // Runs the core frame the last Render started (waiting a moment for one, and returning without a
+    // frame when none comes), unpaced: the main loop's frames pace the core.
     void Update() override;
     void UpdateInMicro(int delta) override;
+    // The core's last frame into the texture; then starts the core's next frame, which Update runs.
     void Render() override;
     void Destroyed() override;
     void OnPause() override;
@@ -72,6 +75,7 @@ class VantorTessaro : public Emulator, public ISixButtonControll, public IReWind
 
   private:
     struct EntryPoints;
+    struct FrameStarts;
 
     static constexpr size_t kFrameBytes = size_t{EMULATOR_WIDTH} * EMULATOR_HEIGHT * TEXTURE_PIXEL_SIZE;
 
@@ -80,6 +84,7 @@ class VantorTessaro : public Emulator, public ISixButtonControll, public IReWind
 
     std::shared_ptr<NativeModule> module_;
     std::unique_ptr<EntryPoints> native_;
+    std::unique_ptr<FrameStarts> frameStarts_;
 };
 
 }  // namespace emulation
