@@ -4,6 +4,9 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "emulation/EmulatorErrors.h"
 #include "emulation/QuorinLibrary.h"
@@ -90,18 +93,52 @@ struct VantorTessaro::EntryPoints {
 };
 #undef QUORIN_ENTRY
 
+// The frames the main loop has started and the emulation thread has run. Each Render, once an engine
+// frame has handed the core its input, starts the core's next frame; Update runs it. So the core keeps
+// the main loop's phase: a press taken by an engine frame is in the core frame it starts.
+struct VantorTessaro::FrameStarts {
+    // A thread more than this many frames behind goes on from the latest (as the core's own pacer does).
+    static constexpr uint64_t kMostBehind = 3;
+    // How long Update waits for a frame to be started before it returns without one.
+    static constexpr std::chrono::milliseconds kWait{20};
+
+    std::mutex mutex;
+    std::condition_variable started;
+    uint64_t startedFrames = 0;  // guarded by mutex
+    uint64_t ranFrames = 0;      // guarded by mutex
+
+    void start() {
+        {
+            std::lock_guard lock(mutex);
+            ++startedFrames;
+        }
+        started.notify_one();
+    }
+    // True when a started frame is to run now.
+    bool take() {
+        std::unique_lock lock(mutex);
+        if (!started.wait_for(lock, kWait, [this] { return startedFrames > ranFrames; }))
+            return false;
+        if (startedFrames - ranFrames > kMostBehind)
+            ranFrames = startedFrames - 1;
+        ++ranFrames;
+        return true;
+    }
+};
+
 #define NATIVE(name) native_->name.get(*module_)
 
 VantorTessaro::VantorTessaro() : VantorTessaro(QuorinLibrary::sharedModule()) {}
 
 VantorTessaro::VantorTessaro(std::shared_ptr<NativeModule> module)
-    : module_(std::move(module)), native_(std::make_unique<EntryPoints>()) {}
+    : module_(std::move(module)),
+      native_(std::make_unique<EntryPoints>()),
+      frameStarts_(std::make_unique<FrameStarts>()) {}
 
 VantorTessaro::~VantorTessaro() = default;
 
 void VantorTessaro::Init() {
     NATIVE(InitQuorin)();
-    BUFFER_.assign(static_cast<size_t>(EMULATOR_WIDTH) * EMULATOR_HEIGHT * TEXTURE_PIXEL_SIZE, 0);
     curTexture = std::make_shared<engine::Texture2D>(EMULATOR_WIDTH, EMULATOR_HEIGHT,
                                                      engine::TextureFormat::RGB24, false);
 }
@@ -115,7 +152,9 @@ bool VantorTessaro::StartGame(std::span<const uint8_t> data, int datasize) {
 }
 
 void VantorTessaro::Update() {
-    NATIVE(UpdateQuorin)();
+    auto runFrame = NATIVE(UpdateSinglePlayQuorin);  // a missing core fails here, not after the wait
+    if (frameStarts_->take())
+        runFrame();
 }
 void VantorTessaro::UpdateInMicro(int delta) {
     NATIVE(UpdateInMicroQuorin)(std::max(delta, 0));
@@ -127,26 +166,35 @@ void VantorTessaro::Destroyed() {
     NATIVE(ShutDownQuorin)();
 }
 
-void VantorTessaro::uploadBuffer() {
-    if (!curTexture)
-        return;
-    curTexture->loadRawTextureData(BUFFER_.data(), BUFFER_.size());
-    curTexture->apply();
+// The core writes its frame straight into the texture's pixels (the one copy a frame takes), which are
+// also what GetFrameBuffer answers.
+uint8_t* VantorTessaro::frameTarget() {
+    if (!curTexture || curTexture->rawData().size() != kFrameBytes)
+        return nullptr;
+    return curTexture->rawData().data();
+}
+
+const std::vector<uint8_t>& VantorTessaro::GetFrameBuffer() {
+    static const std::vector<uint8_t> none;
+    return frameTarget() ? curTexture->rawData() : none;
 }
 
 void VantorTessaro::Render() {
-    if (BUFFER_.empty())
+    uint8_t* target = frameTarget();
+    if (!target)
         return;
-    NATIVE(GetFrameBufferQuorin)(BUFFER_.data(), EMULATOR_WIDTH, EMULATOR_HEIGHT);
-    uploadBuffer();
+    NATIVE(GetFrameBufferQuorin)(target, EMULATOR_WIDTH, EMULATOR_HEIGHT);
+    curTexture->apply();
+    frameStarts_->start();
 }
 
 bool VantorTessaro::RenderFrameRewindBuffer() {
-    if (BUFFER_.empty())
+    uint8_t* target = frameTarget();
+    if (!target)
         return false;
-    if (NATIVE(GetFrameRewindBufferQuorin)(BUFFER_.data(), EMULATOR_WIDTH, EMULATOR_HEIGHT) == 0)
+    if (NATIVE(GetFrameRewindBufferQuorin)(target, EMULATOR_WIDTH, EMULATOR_HEIGHT) == 0)
         return false;
-    uploadBuffer();
+    curTexture->apply();
     return true;
 }
 

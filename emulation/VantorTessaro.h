@@ -30,8 +30,11 @@ class VantorTessaro : public Emulator, public ISixButtonControll, public IReWind
 
     void Init() override;
     bool StartGame(std::span<const uint8_t> data, int datasize) override;
+    // Runs the core frame the last Render started (waiting a moment for one, and returning without a
+    // frame when none comes), unpaced: the main loop's frames pace the core.
     void Update() override;
     void UpdateInMicro(int delta) override;
+    // The core's last frame into the texture; then starts the core's next frame, which Update runs.
     void Render() override;
     void Destroyed() override;
     void OnPause() override;
@@ -57,7 +60,9 @@ class VantorTessaro : public Emulator, public ISixButtonControll, public IReWind
     void WriteByteAt(uint32_t address, uint32_t value) override;
     void UpdateSinglePlayer() override;
     void WriteValueAt(uint32_t address, uint32_t value, bool isShort) override;
-    const std::vector<uint8_t>& GetFrameBuffer() override { return BUFFER_; }
+    // The last frame rendered: the texture's pixels, 320 x 240 x 3 bytes, rows from the bottom up (empty
+    // before Init).
+    const std::vector<uint8_t>& GetFrameBuffer() override;
     void RegisterDelegate() override {}
 
     void EnableSixButtonControll(bool enable) override;
@@ -70,12 +75,16 @@ class VantorTessaro : public Emulator, public ISixButtonControll, public IReWind
 
   private:
     struct EntryPoints;
+    struct FrameStarts;
 
-    void uploadBuffer();
+    static constexpr size_t kFrameBytes = size_t{EMULATOR_WIDTH} * EMULATOR_HEIGHT * TEXTURE_PIXEL_SIZE;
+
+    // Where the core's frame goes: the texture's pixels, or nothing before Init.
+    uint8_t* frameTarget();
 
     std::shared_ptr<NativeModule> module_;
     std::unique_ptr<EntryPoints> native_;
-    std::vector<uint8_t> BUFFER_;  // the frame, 320 x 240 x 3 bytes, rows from the bottom up
+    std::unique_ptr<FrameStarts> frameStarts_;
 };
 
 }  // namespace emulation

@@ -1,7 +1,8 @@
 // The headless game scene, frame by frame: the lockstep step of the emulation thread, the copy of the
-// core's picture into the texture and the composition of the 1136 x 640 screen. Goal: one play-scene frame
-// under 3 ms; the copy within twice a plain memcpy of the 230,400 bytes; one frame of the rewind playback
-// (the next older picture of the history into the texture) under 0.5 ms.
+// core's picture into the texture and the composition of the screen. Goals: one play-scene frame under
+// 1.5 ms at 1136 x 640 and under 6 ms at 2272 x 1280; the copy within 1.2 times a plain memcpy of the
+// 230,400 bytes; one frame of the rewind playback (the next older picture of the history into the
+// texture) under 0.5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,8 +17,11 @@
 
 namespace {
 
+// At the phone's 1136 x 640 and at twice that on each side.
 void BM_PlaySceneFrame(benchmark::State& state) {
     play_bench::GameSceneRig rig("ostrine-play-bench");
+    rig.world().application().info().screenWidth = static_cast<int>(state.range(0));
+    rig.world().application().info().screenHeight = static_cast<int>(state.range(1));
     engine::ScreenRenderer::of(rig.world()).renderEveryFrame(true);
     rig.intoTheGame();
     for (int i = 0; i < 180; ++i)
@@ -25,7 +29,7 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     for (auto _ : state)
         rig.step();
 }
-BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySceneFrame)->Args({1136, 640})->Args({2272, 1280})->Unit(benchmark::kMillisecond);
 
 // The render: the core's frame into the buffer and the texture.
 void BM_FrameCopy(benchmark::State& state) {

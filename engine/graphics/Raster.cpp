@@ -520,8 +520,46 @@ void drawCoverage(RgbaImage& target, int left, int bottom, int width, int height
     }
 }
 
-void drawTriangle(RgbaImage& target, const Vertex& a, const Vertex& b, const Vertex& c,
-                  const Texture2D* texture, const PixelRect& clip, ShaderEffect effect) {
+namespace {
+
+// The pixels [from, to) of a row at height py narrowed to those the edge a -> b keeps. Along a row the
+// edge function only ever moves one way (each float operation in it rounds monotonically), so the kept
+// pixels are a prefix or a suffix of the row, found by halving with the very test the pixels get.
+void narrowToEdge(int& from, int& to, float py, Vector2 a, Vector2 b, bool owns) {
+    auto keeps = [&](int x) {
+        float w = edge(a, b, {static_cast<float>(x) + 0.5f, py});
+        return !(w < 0) && !(w == 0 && !owns);
+    };
+    if (from >= to)
+        return;
+    float dy = b.y - a.y;
+    if (dy == 0) {
+        if (!keeps(from))
+            to = from;
+        return;
+    }
+    int lo = from, hi = to;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        // Falling along the row (dy > 0): kept up to some pixel; rising: kept from some pixel on.
+        if (keeps(mid) == (dy > 0))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (dy > 0)
+        to = lo;
+    else
+        from = lo;
+}
+
+bool finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+template <bool kNarrowRows>
+void drawTriangleRows(RgbaImage& target, const Vertex& a, const Vertex& b, const Vertex& c,
+                      const Texture2D* texture, const PixelRect& clip, ShaderEffect effect) {
     const Vertex* v0 = &a;
     const Vertex* v1 = &b;
     const Vertex* v2 = &c;
@@ -540,10 +578,19 @@ void drawTriangle(RgbaImage& target, const Vertex& a, const Vertex& b, const Ver
         coveredPixels({minX, minY, maxX - minX, maxY - minY}, clip.intersect(PixelRect::of(target)));
     bool own0 = ownsEdge(v1->position, v2->position), own1 = ownsEdge(v2->position, v0->position),
          own2 = ownsEdge(v0->position, v1->position);
+    // Only finite corners make the edge functions monotonic along a row.
+    const bool narrow = kNarrowRows && finite(v0->position) && finite(v1->position) && finite(v2->position);
     for (int y = px.y0; y < px.y1; ++y) {
         int screenRow = target.height() - 1 - y;
-        uint8_t* d = pixelAt(target, px.x0, y);
-        for (int x = px.x0; x < px.x1; ++x, d += 4) {
+        int from = px.x0, to = px.x1;
+        if (narrow) {
+            float py = static_cast<float>(y) + 0.5f;
+            narrowToEdge(from, to, py, v1->position, v2->position, own0);
+            narrowToEdge(from, to, py, v2->position, v0->position, own1);
+            narrowToEdge(from, to, py, v0->position, v1->position, own2);
+        }
+        uint8_t* d = pixelAt(target, from, y);
+        for (int x = from; x < to; ++x, d += 4) {
             Vector2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
             float w0 = edge(v1->position, v2->position, p);
             float w1 = edge(v2->position, v0->position, p);
@@ -569,6 +616,18 @@ void drawTriangle(RgbaImage& target, const Vertex& a, const Vertex& b, const Ver
             blendPixel(d, r, g, bl, channel(col.a));
         }
     }
+}
+
+}  // namespace
+
+void drawTriangle(RgbaImage& target, const Vertex& a, const Vertex& b, const Vertex& c,
+                  const Texture2D* texture, const PixelRect& clip, ShaderEffect effect) {
+    drawTriangleRows<true>(target, a, b, c, texture, clip, effect);
+}
+
+void reference::drawTriangle(RgbaImage& target, const Vertex& a, const Vertex& b, const Vertex& c,
+                             const Texture2D* texture, const PixelRect& clip, ShaderEffect effect) {
+    drawTriangleRows<false>(target, a, b, c, texture, clip, effect);
 }
 
 }  // namespace engine::raster

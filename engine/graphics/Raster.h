@@ -46,11 +46,14 @@ struct Vertex {
 void drawTriangle(RgbaImage& target, const Vertex& a, const Vertex& b, const Vertex& c,
                   const Texture2D* texture, const PixelRect& clip, ShaderEffect effect = ShaderEffect::None);
 
-// The same draws pixel by pixel, without the row reuse and the run copies of the ones above: what the
-// tests and benchmarks hold them to, pixel for pixel.
+// The same draws pixel by pixel: textures without the row reuse and the run copies, triangles testing
+// every pixel of their bounding box. What the tests and benchmarks hold the draws above to, pixel for
+// pixel.
 namespace reference {
 void drawTexture(RgbaImage& target, Rect rect, const Texture2D& texture, Rect uv, Color tint,
                  FilterMode filter, const PixelRect& clip, ShaderEffect effect = ShaderEffect::None);
+void drawTriangle(RgbaImage& target, const Vertex& a, const Vertex& b, const Vertex& c,
+                  const Texture2D* texture, const PixelRect& clip, ShaderEffect effect = ShaderEffect::None);
 }  // namespace reference
 
 }  // namespace engine::raster

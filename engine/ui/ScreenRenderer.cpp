@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
@@ -10,6 +13,8 @@
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRuntime.h"
 
 namespace engine {
@@ -53,6 +58,129 @@ void drawMesh(RgbaImage& target, const MeshRenderer& renderer, ToScreen&& toScre
                              renderer.texture.get(), clip, effect);
 }
 
+// ---- What is drawn over -----------------------------------------------------------------------------
+// A widget that paints a rectangle with opaque pixels that do not depend on what was under them (a flat
+// colour or an RGB24 picture, at full alpha) hides whatever was drawn there before it. So the background
+// is cleared, and the flat and textured rectangles before it are painted, only where no such widget
+// comes later. The rules follow Image::paint and RawImage::paint.
+
+struct Layer {
+    Canvas* canvas;
+    std::vector<UIDrawItem> items;
+};
+
+struct Cover {
+    size_t order;  // place of the widget among every canvas's items, in drawing order
+    raster::PixelRect pixels;
+};
+
+raster::PixelRect clipOf(const RgbaImage& frame, const UIDrawItem& item) {
+    raster::PixelRect all = raster::PixelRect::of(frame);
+    return item.clipped ? raster::coveredPixels(item.clipRect, all) : all;
+}
+
+// The pixels the item paints over opaquely, or nothing.
+std::optional<raster::PixelRect> opaqueCover(const UIDrawItem& item, const Canvas& canvas,
+                                             const raster::PixelRect& clip) {
+    if (!item.graphic || clip.empty() || item.group.alpha <= 0)
+        return std::nullopt;
+    Color c = item.graphic->drawColor();
+    if (!(c.a * item.group.alpha >= 1.0f))
+        return std::nullopt;
+    Rect r;
+    const Texture2D* texture = nullptr;
+    if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
+        r = image->drawRect(canvas);
+        if (const auto& shown = image->activeSprite(); shown && shown->texture())
+            texture = shown->texture().get();
+    } else if (auto* raw = dynamic_cast<const RawImage*>(item.graphic)) {
+        r = canvas.worldToScreen(raw->rectTransform().worldRect());
+        texture = raw->texture.get();
+    } else {
+        return std::nullopt;
+    }
+    if (texture &&
+        (texture->format() != TextureFormat::RGB24 || texture->width() == 0 || texture->height() == 0))
+        return std::nullopt;
+    if (!(r.width > 0 && r.height > 0))
+        return std::nullopt;
+    raster::PixelRect covered = raster::coveredPixels(r, clip);
+    if (covered.empty())
+        return std::nullopt;
+    return covered;
+}
+
+// What is left of the area once the covers of the widgets from `first` on are taken out of it. Past a
+// handful of pieces the rest is left whole: drawn over again, which costs time but changes no pixel.
+std::vector<raster::PixelRect> uncovered(raster::PixelRect area, const std::vector<Cover>& covers,
+                                         size_t first) {
+    constexpr size_t kMostPieces = 16;
+    std::vector<raster::PixelRect> pieces{area};
+    for (const Cover& cover : covers) {
+        if (cover.order < first || pieces.size() > kMostPieces)
+            continue;
+        std::vector<raster::PixelRect> left;
+        for (const raster::PixelRect& p : pieces) {
+            raster::PixelRect hole = p.intersect(cover.pixels);
+            if (hole.empty()) {
+                left.push_back(p);
+                continue;
+            }
+            for (raster::PixelRect part :
+                 {raster::PixelRect{p.x0, p.y0, p.x1, hole.y0}, raster::PixelRect{p.x0, hole.y1, p.x1, p.y1},
+                  raster::PixelRect{p.x0, hole.y0, hole.x0, hole.y1},
+                  raster::PixelRect{hole.x1, hole.y0, p.x1, hole.y1}})
+                if (!part.empty())
+                    left.push_back(part);
+        }
+        pieces = std::move(left);
+    }
+    return pieces;
+}
+
+void clearPiece(RgbaImage& frame, const raster::PixelRect& piece, Color32 color) {
+    if (piece == raster::PixelRect::of(frame)) {
+        frame.clear(color);
+        return;
+    }
+    uint32_t word =
+        uint32_t(color.r) | uint32_t(color.g) << 8 | uint32_t(color.b) << 16 | uint32_t(color.a) << 24;
+    for (int y = piece.y0; y < piece.y1; ++y) {
+        uint8_t* d =
+            frame.data() + (static_cast<size_t>(frame.height() - 1 - y) * frame.width() + piece.x0) * 4;
+        for (int x = piece.x0; x < piece.x1; ++x, d += 4)
+            std::memcpy(d, &word, 4);
+    }
+}
+
+// Widgets whose painting is a pure function of the pixels they are clipped to: painting each piece of
+// their clip apart gives the same pixels as painting it whole.
+bool paintsByPieces(const UIDrawItem& item) {
+    return dynamic_cast<const Image*>(item.graphic) || dynamic_cast<const RawImage*>(item.graphic);
+}
+
+void drawItem(RgbaImage& frame, Canvas& canvas, const UIDrawItem& item, const std::vector<Cover>& covers,
+              size_t order) {
+    raster::PixelRect clip = clipOf(frame, item);
+    if (clip.empty() || item.group.alpha <= 0)
+        return;
+    if (item.graphic) {
+        if (!paintsByPieces(item)) {
+            UIPainter painter{frame, canvas, clip, item.group.alpha};
+            item.graphic->paint(painter);
+            return;
+        }
+        for (const raster::PixelRect& piece : uncovered(clip, covers, order + 1)) {
+            UIPainter painter{frame, canvas, piece, item.group.alpha};
+            item.graphic->paint(painter);
+        }
+    } else if (item.mesh) {
+        drawMesh(
+            frame, *item.mesh, [&canvas](Vector3 w) { return canvas.worldToScreen(w); }, clip,
+            item.group.alpha);
+    }
+}
+
 }  // namespace
 
 ScreenRenderer& ScreenRenderer::of(World& world) {
@@ -75,12 +203,27 @@ const RgbaImage& ScreenRenderer::render() {
     if (frame_.width() != info.screenWidth || frame_.height() != info.screenHeight)
         frame_.resize(info.screenWidth, info.screenHeight);
     Camera* camera = Camera::main(world_);
-    frame_.clear(toColor32(camera ? camera->backgroundColor : Color::black()));
     UIRuntime& ui = UIRuntime::of(world_);
     ui.refreshLayout();
-    drawWorld();
+    std::vector<Layer> layers;
     for (Canvas* canvas : ui.drawOrder())
-        drawCanvas(*canvas);
+        layers.push_back({canvas, ui.drawList(*canvas)});
+    std::vector<Cover> covers;
+    size_t order = 0;
+    for (const Layer& layer : layers)
+        for (const UIDrawItem& item : layer.items) {
+            if (auto pixels = opaqueCover(item, *layer.canvas, clipOf(frame_, item)))
+                covers.push_back({order, *pixels});
+            ++order;
+        }
+    Color32 background = toColor32(camera ? camera->backgroundColor : Color::black());
+    for (const raster::PixelRect& piece : uncovered(raster::PixelRect::of(frame_), covers, 0))
+        clearPiece(frame_, piece, background);
+    drawWorld();
+    order = 0;
+    for (const Layer& layer : layers)
+        for (const UIDrawItem& item : layer.items)
+            drawItem(frame_, *layer.canvas, item, covers, order++);
     ++rendered_;
     return frame_;
 }
@@ -133,23 +276,6 @@ void ScreenRenderer::drawWorld() {
         const Texture2D& texture = *s.sprite->texture();
         raster::drawTexture(frame_, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, texture, uv, s.color,
                             texture.filterMode, all, s.material ? s.material->effect() : ShaderEffect::None);
-    }
-}
-
-void ScreenRenderer::drawCanvas(Canvas& canvas) {
-    raster::PixelRect all = raster::PixelRect::of(frame_);
-    for (const UIDrawItem& item : UIRuntime::of(world_).drawList(canvas)) {
-        raster::PixelRect clip = item.clipped ? raster::coveredPixels(item.clipRect, all) : all;
-        if (clip.empty() || item.group.alpha <= 0)
-            continue;
-        if (item.graphic) {
-            UIPainter painter{frame_, canvas, clip, item.group.alpha};
-            item.graphic->paint(painter);
-        } else if (item.mesh) {
-            drawMesh(
-                frame_, *item.mesh, [&canvas](Vector3 w) { return canvas.worldToScreen(w); }, clip,
-                item.group.alpha);
-        }
     }
 }
 

@@ -36,7 +36,6 @@ class ScreenRenderer : public WorldService {
     friend class World;
     explicit ScreenRenderer(World& world);
     void drawWorld();
-    void drawCanvas(Canvas& canvas);
 
     World& world_;
     RgbaImage frame_;

@@ -29,6 +29,8 @@ void Core::init() {
     keys_ = {};
     latched_ = {};
     setSinceFrame_ = {};
+    framesRun_ = 0;
+    lastFrameKeys_ = {};
     machine_.setKeys(0, {});
     machine_.setKeys(1, {});
     machine_.setSixButton(false);
@@ -165,6 +167,8 @@ void Core::step(bool honourPause) {
         if (!machine_.loaded() || (honourPause && paused_))
             return;
         machine_.runFrame();
+        ++framesRun_;
+        lastFrameKeys_ = machine_.keys(0);
         // The frame has seen every press; from now on the keys are what they are.
         latched_ = keys_;
         setSinceFrame_ = {};
@@ -179,6 +183,13 @@ void Core::step(bool honourPause) {
     }
     if (audible)
         deliverSound(sound);
+}
+
+uint64_t Core::framesRun(KeyArray* lastKeys) const {
+    std::lock_guard lock(mutex_);
+    if (lastKeys)
+        *lastKeys = lastFrameKeys_;
+    return framesRun_;
 }
 
 void Core::renderLocked() {

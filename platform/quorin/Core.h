@@ -73,6 +73,8 @@ class Core {
     // A receiver must not call back into the core.
     void setSoundSink(SoundSink sink, void* user);
     uint64_t soundSamples() const { return soundSamples_.load(); }
+    // Frames run since init, and the player-1 keys the last of them ran with (for measurements).
+    uint64_t framesRun(KeyArray* lastKeys) const;
 
     bool running() const;
     bool paused() const;
@@ -94,6 +96,8 @@ class Core {
     std::array<KeyArray, 2> keys_{};     // as last set
     std::array<KeyArray, 2> latched_{};  // every key set since the last frame
     std::array<bool, 2> setSinceFrame_{};
+    uint64_t framesRun_ = 0;
+    KeyArray lastFrameKeys_{};  // player 1's, as the last frame ran with them
     RewindHistory rewind_;
     std::vector<uint8_t> frame_;
     std::string batteryPath_;

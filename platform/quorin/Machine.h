@@ -27,6 +27,7 @@ class Machine {
     uint32_t gameId() const { return gameId_; }
 
     void setKeys(int player, const KeyArray& keys) { pads_.keys[player] = keys; }
+    const KeyArray& keys(int player) const { return pads_.keys[player]; }
     void setSixButton(bool on) { pads_.sixButton = on; }
 
     // One frame of the program; its sound is in lastSamples() afterwards.

@@ -1,6 +1,7 @@
 // The C entry points: each one forwards to the one core of the process. No exception leaves the module.
 #include "platform/quorin/QuorinDX.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/quorin/Core.h"
@@ -165,6 +166,15 @@ void SetSoundSinkQuorin(QuorinSoundSink sink, void* user) {
 }
 uint64_t GetSoundSampleCountQuorin(void) {
     return core().soundSamples();
+}
+uint64_t GetFrameCountQuorin(uint8_t* player1Keys) {
+    return guarded(uint64_t{0}, [&] {
+        quorin::KeyArray keys{};
+        uint64_t frames = core().framesRun(&keys);
+        if (player1Keys)
+            std::memcpy(player1Keys, keys.data(), keys.size());
+        return frames;
+    });
 }
 
 }  // extern "C"

@@ -100,6 +100,10 @@ typedef void (*QuorinSoundSink)(const int16_t* samples, int32_t count, int32_t s
 QUORIN_EXPORT void SetSoundSinkQuorin(QuorinSoundSink sink, void* user);
 QUORIN_EXPORT uint64_t GetSoundSampleCountQuorin(void);
 
+/* For measurements: the frames run since InitQuorin; player1Keys (13 bytes, may be null) receives the
+ * player-1 keys the last of them ran with. */
+QUORIN_EXPORT uint64_t GetFrameCountQuorin(uint8_t* player1Keys);
+
 #ifdef __cplusplus
 }
 #endif

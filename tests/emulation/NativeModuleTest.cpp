@@ -46,7 +46,7 @@ TEST(NativeModule, AMissingEntryPointFailsNamingItAndIsLookedUpAgain) {
     EXPECT_EQ(errorOf([&] { emulator.Init(); }), "");
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string error = errorOf([&] { emulator.Update(); });
-        EXPECT_EQ(error, "Unable to find an entry point named 'UpdateQuorin' in module 'QuorinDX'");
+        EXPECT_EQ(error, "Unable to find an entry point named 'UpdateSinglePlayQuorin' in module 'QuorinDX'");
     }
     EXPECT_NE(errorOf([&] { emulator.OnPause(); }).find("'OnPauseQuorin'"), std::string::npos);
     EXPECT_NE(errorOf([&] { emulator.Render(); }).find("'GetFrameBufferQuorin'"), std::string::npos);

@@ -3,6 +3,7 @@
 // filter, scale, clipping, alpha, tint and effect.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,59 @@ TEST(RasterFastPath, OpaqueTexelsReplaceAndTransparentOnesLeaveTheTarget) {
             bool hole = x < 2 && y < 2;
             EXPECT_EQ(image.atScreen(x, y), hole ? before.atScreen(x, y) : (Color32{10, 20, 30, 255}));
         }
+}
+
+}  // namespace
+
+namespace {
+
+// Triangles tested row by row only between the edges they have there, against the test of every pixel
+// of their box: thin slivers, a fan of one-degree wedges (a cooldown ring), shared edges, horizontal and
+// vertical edges, corners on pixel centres and far off the target, with colours and a texture.
+TEST(RasterFastPath, TrianglesNarrowedToTheirRowsGiveThePixelsOfTheWholeBox) {
+    Texture2D texture = sourceTexture(TextureFormat::RGBA32, 16, 12);
+    struct Tri {
+        std::string name;
+        raster::Vertex a, b, c;
+        bool textured = false;
+    };
+    const Color half{0.9f, 0.4f, 0.2f, 0.5f}, solid{0.1f, 0.8f, 0.3f, 1}, fading{1, 1, 1, 0.2f};
+    std::vector<Tri> tris = {
+        {"counter-clockwise", {{3, 2}, solid}, {{50, 9}, half}, {{20, 40}, fading}},
+        {"clockwise", {{3, 2}, solid}, {{20, 40}, fading}, {{50, 9}, half}},
+        {"a sliver", {{0.2f, 0.1f}, solid}, {{63.7f, 1.3f}, half}, {{63.9f, 1.9f}, solid}},
+        {"a tall sliver", {{30.1f, -5}, solid}, {{30.9f, 60}, half}, {{31.2f, 60}, solid}},
+        {"horizontal and vertical edges", {{4, 4}, half}, {{40, 4}, half}, {{4, 30}, half}},
+        {"corners on pixel centres",
+         {{10.5f, 10.5f}, solid},
+         {{30.5f, 10.5f}, half},
+         {{10.5f, 30.5f}, solid}},
+        {"past every edge", {{-40, -30}, solid}, {{120, 10}, half}, {{20, 90}, fading}},
+        {"textured",
+         {{2, 2}, Color::white(), {0, 0}},
+         {{60, 5}, Color::white(), {1, 0}},
+         {{30, 45}, Color::white(), {0.5f, 1}},
+         true},
+    };
+    // A fan of three-degree wedges about (32, 24), as the rewind control's ring (of one-degree ones).
+    for (int deg = 0; deg < 360; deg += 7) {
+        float a0 = static_cast<float>(deg) * 3.14159265f / 180,
+              a1 = static_cast<float>(deg + 3) * 3.14159265f / 180;
+        tris.push_back({"wedge at " + std::to_string(deg) + " degrees",
+                        {{32, 24}, half},
+                        {{32 + 21 * std::sin(a0), 24 + 21 * std::cos(a0)}, half},
+                        {{32 + 21 * std::sin(a1), 24 + 21 * std::cos(a1)}, half}});
+    }
+    for (const Tri& t : tris) {
+        SCOPED_TRACE(t.name);
+        RgbaImage narrowed = targetPicture(64, 48), whole = targetPicture(64, 48);
+        const Texture2D* tex = t.textured ? &texture : nullptr;
+        raster::PixelRect clip{0, 0, 64, 48};
+        raster::drawTriangle(narrowed, t.a, t.b, t.c, tex, clip, ShaderEffect::Scanlines);
+        raster::reference::drawTriangle(whole, t.a, t.b, t.c, tex, clip, ShaderEffect::Scanlines);
+        EXPECT_TRUE(narrowed.bytes() == whole.bytes());
+        EXPECT_TRUE(whole.bytes() != targetPicture(64, 48).bytes()) << "the case draws something";
+    }
 }
 
 }  // namespace
