@@ -55,8 +55,10 @@ void SplashScene::onEnable() {
 }
 
 void SplashScene::start() {
-    if (auto* saves = saves::GameSave::Instance())
+    if (auto* saves = saves::GameSave::Instance()) {
+        saves->RemoveInterruptedWrites();
         saves->CopyFolderSaveToSaveUnderage();
+    }
     // The stored (or shipped) rules hold from the start, whatever the downloads bring or fail to bring.
     consent::ApplyCountryIndexAtStart();
     using Granter = consent::AndroidPermissionGranter;

@@ -18,6 +18,7 @@
 #include "emulation/ISixButtonControll.h"
 #include "emulation/OstrineUpdate.h"
 #include "emulation/VantorTessaro.h"
+#include "engine/core/Application.h"
 #include "engine/core/Container.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -104,7 +105,7 @@ void OstrineManager::StartUp() {
     emulator_->Init();
     if (auto* tessaro = dynamic_cast<VantorTessaro*>(emulator_.get()))
         tessaro->EmulatorSetBramSavePath(BramPath());
-    WRAPPER_TARGET_FPS = useOstrineThread ? 60 : 65;
+    SetFPS(useOstrineThread ? 60 : 65);
 
     pace_ = std::make_unique<EmulationPace>(world().clock());
     if (online(gameManager.get())) {
@@ -400,6 +401,24 @@ void OstrineManager::ApplyQuickCheat(const std::string& addressString, const std
         engine::Log::warning("[Emulation] a quick cheat that is not hexadecimal: " + addressString + " " +
                              valueString);
     }
+}
+
+engine::Routine OstrineManager::RevertROMValue(std::string description, uint32_t address, uint8_t /*value*/) {
+    co_await engine::waitSeconds(kCheatRevertSeconds);
+    if (!emulator_ || !revertList.contains(address))
+        co_return;
+    for (uint32_t at : {address, address + 1}) {
+        if (auto kept = revertList.find(at); kept != revertList.end()) {
+            emulator_->WriteRomAt(at, kept->second);
+            revertList.erase(kept);
+        }
+    }
+    engine::Log::info("CHEAT REVERTED: " + description);
+}
+
+void OstrineManager::SetFPS(int fps) {
+    WRAPPER_TARGET_FPS = fps;
+    world().application().setTargetFrameRate(fps);
 }
 
 void OstrineManager::SetInputControllerStatus(bool enabled) {

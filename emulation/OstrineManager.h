@@ -62,6 +62,7 @@ class OstrineManager : public engine::Behaviour {
     };
 
     static constexpr int kRewindSeconds = 15;
+    static constexpr double kCheatRevertSeconds = 30;
     static constexpr double kFirstStepDelaySeconds = 0.25;
     // Frames the error dialog waits for the scene to take dialogs before the host goes back to the menu.
     static constexpr int kErrorDialogFrames = 300;
@@ -110,8 +111,11 @@ class OstrineManager : public engine::Behaviour {
 
     void ApplyQuickCheat(const std::string& addressString, const std::string& valueString,
                          const std::string& description);
+    // 30 seconds later, puts back the ROM bytes revertList keeps for address and address + 1.
+    engine::Routine RevertROMValue(std::string description, uint32_t address, uint8_t value);
     void SetInputControllerStatus(bool enabled);
-    void SetFPS(int fps) { WRAPPER_TARGET_FPS = fps; }
+    // The engine's frame rate.
+    void SetFPS(int fps);
     int GetCappedFPS() const { return 60; }
     static int convertHexValue(int value);
     void AudioSessionInterruptionBegan(const std::string&);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "app/AudioController.h"
 #include "app/Dialog2Buttons.h"
@@ -208,7 +209,9 @@ void DialogRewind::OnRewindButtonClicked(const std::string& /*data*/) {
 }
 
 void DialogRewind::Rewind() {
-    rewindCount += 1;
+    // The count stops at the largest value it can hold instead of wrapping below zero.
+    if (rewindCount < std::numeric_limits<int>::max())
+        rewindCount += 1;
     world().prefs().setInt(KEY_REWIND_COUNT, rewindCount);
     m_CanRewind = false;
     m_TimeCooldown = m_TimeCooldownMax;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <system_error>
 
 #include "app/AppServices.h"
@@ -258,6 +259,24 @@ bool GameSave::Move(int from, int to) {
         return false;
     }
     return true;
+}
+
+void GameSave::RemoveInterruptedWrites() {
+    // The names engine::files::writeAtomic and the core give their temporary files, for our own files.
+    static const std::regex kLeftover(R"((-?[0-9]+|Bram)\.sav\.tmp-[A-Za-z0-9]{6})");
+    const fs::path root = engine::World::current().application().persistentDataPath();
+    for (const char* folder : {"Save", "Save_Underage"}) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root / folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (!std::regex_match(name, kLeftover) || !fs::is_regular_file(entry.symlink_status(ec)))
+                continue;
+            std::error_code removed;
+            fs::remove(entry.path(), removed);
+            app::OstrineDebug::Log("SAVELOAD", "removed " + name + ", left by an interrupted save" +
+                                                   (removed ? ": " + removed.message() : ""));
+        }
+    }
 }
 
 void GameSave::CopyFolderSaveToSaveUnderage() {

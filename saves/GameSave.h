@@ -38,6 +38,10 @@ class GameSave : public emulation::IGameSaveSlots {
     // The first start as an under-age user begins with a copy of the saves made before ("Save/" to
     // "Save_Underage/", files directly in the folder); once the under-age folder exists the two stay apart.
     void CopyFolderSaveToSaveUnderage();
+    // Removes what an interrupted write of ours left beside the slots: the temporary file a slot, the
+    // battery memory or a slot copy is written to before it is renamed over its target ("0.sav.tmp-" and
+    // six letters or digits), in both slot folders. Called at the start of a run, before anything writes.
+    void RemoveInterruptedWrites();
 
     // The folder of the slot files, fixed at its first use in the run and created when missing.
     std::string GetRootPath() const;

@@ -60,6 +60,12 @@ class Application {
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     void setUseSystemOpener(bool use) { useSystemOpener_ = use; }
 
+    // The frame rate the app asks for; kPlatformFrameRate leaves it to the platform. Recorded: the headless
+    // host steps 60 frames a second of virtual time and the window keeps its own schedule.
+    static constexpr int kPlatformFrameRate = -1;
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
     // How long the screen stays lit without a touch, in seconds, or one of the two words below. Recorded
     // for the app to read back; no front dims its screen.
     static constexpr int kNeverSleep = -1;
@@ -83,6 +89,7 @@ class Application {
     std::vector<std::string> openedUrls_;
     bool useSystemOpener_ = false;
     int sleepTimeout_ = kSleepSystemSetting;
+    int targetFrameRate_ = kPlatformFrameRate;
     bool quitRequested_ = false;
     int exitCode_ = 0;
 };

@@ -401,6 +401,7 @@ void ControlLayoutManager::registerTouch(float width, float height) {
     const TouchLook& ring = looks_[DPAD];
     touch.SetTouchStick(ring.area(width, height), ring.pixelSize(height).x / 2);
     touch.SetTouchStickSnap(snap_);
+    touch.SetTouchStickDeadZone(kDPadDeadZone);
     for (int c = BTN_A; c < kControlCount; ++c) {
         const TouchLook& look = looks_[c];
         ControlType type = TypeOf(static_cast<Control>(c));

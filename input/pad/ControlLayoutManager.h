@@ -33,6 +33,9 @@ class ControlLayoutManager : public engine::Behaviour {
     static constexpr const char* KEY_CONTROLLER_STYLE = "KEY_CONTROLLER_STYLE";
     static constexpr const char* KEY_CONTROLLER_OPACITY = "KEY_CONTROLLER_OPACITY";
     static constexpr double kThreeButtonDelay = 0.5;
+    // The d-pad presses nothing while the finger is within this fraction of the ring's radius from its
+    // centre, where no direction is meant (a finger resting there would otherwise walk down-left).
+    static constexpr float kDPadDeadZone = 0.25f;
 
     // The preference key prefix of a control ("dpad", "btn_a", ...); Start has none.
     static const char* KeyOf(Control control);

@@ -6,6 +6,7 @@
 
 #include "app/GameConfigs.h"
 #include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/core/World.h"
 #include "toolkit/OstrineDebug.h"
 
@@ -26,6 +27,11 @@ std::optional<nlohmann::ordered_json> parseObject(const std::optional<std::strin
                                                   const std::string& what) {
     if (!text)
         return std::nullopt;
+    // Nested without limit the parser would recurse until the stack runs out.
+    if (!engine::json::depthWithin(*text)) {
+        app::OstrineDebug::LogError("CONTROL", "the button mapping in " + what + " is nested too deeply");
+        return std::nullopt;
+    }
     auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         app::OstrineDebug::LogError("CONTROL", "the button mapping in " + what + " is not a JSON object");
@@ -90,9 +96,18 @@ void ActiveController::LoadMappingData(bool loadDefault) {
         data = LoadDefaultRAWMappingData();
     if (!data)
         return;
+    std::optional<nlohmann::ordered_json> defaults;
     for (const auto& [code, value] : data->items()) {
-        std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-        table.emplace_back(code, splitNames(text));
+        if (value.is_string()) {
+            table.emplace_back(code, splitNames(value.get<std::string>()));
+            continue;
+        }
+        // Not a key list: the button keeps its default keys.
+        app::OstrineDebug::LogError("CONTROL", "the button mapping of " + code + " is not text");
+        if (!defaults)
+            defaults = LoadDefaultRAWMappingData();
+        if (defaults && defaults->contains(code) && defaults->at(code).is_string())
+            table.emplace_back(code, splitNames(defaults->at(code).get<std::string>()));
     }
 }
 

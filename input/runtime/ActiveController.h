@@ -33,7 +33,8 @@ class ActiveController : public engine::Behaviour {
     static std::string savedMappingFile();
 
     // Rebuilds the mapping table from the defaults (loadDefault, or no user file) or the user's file. A
-    // user file that cannot be read as a JSON object is logged and the defaults are used; the file stays.
+    // user file that cannot be read as a JSON object, or is nested too deeply, is logged and the defaults
+    // are used; the file stays. An entry that is not text is logged and takes the default's keys.
     static void LoadMappingData(bool loadDefault);
     // Writes the mapping table to the user's file (atomically). False when it could not be written.
     static bool SaveMappingData();

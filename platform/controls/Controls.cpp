@@ -211,6 +211,11 @@ void Controls::SetTouchStickSnap(bool snap) {
         stick_->snap = snap;
 }
 
+void Controls::SetTouchStickDeadZone(float fraction) {
+    if (stick_)
+        stick_->deadZone = fraction;
+}
+
 int TouchStick::SnapSlot(float angleDegrees) {
     float a = std::fmod(angleDegrees, 360.0f);
     if (a < 0)
@@ -407,7 +412,9 @@ void Controls::updateTouch() {
             float length = std::sqrt(d.x * d.x + d.y * d.y);
             stick.direction = length > 1 ? d * (1.0f / length) : d;
             stick.slot = -1;
-            if (stick.snap && length > 0) {
+            if (stick.snap && length < stick.deadZone) {
+                stick.direction = {};
+            } else if (stick.snap && length > 0) {
                 constexpr float kDegrees = 57.29577951f;
                 stick.slot = TouchStick::SnapSlot(std::atan2(d.x, d.y) * kDegrees);
                 stick.direction = TouchStick::SlotDirection(stick.slot);

@@ -193,6 +193,9 @@ struct TouchStick {
     // in steps of 45 degrees); -1 while released or not snapping.
     bool snap = false;
     int slot = -1;
+    // A snapping stick reports no direction while the finger is nearer the centre than this fraction of
+    // the radius: at the centre no direction is meant.
+    float deadZone = 0;
 
     // The slot of a direction at that angle, in degrees clockwise from up: each slot covers 45 degrees
     // centred on its direction, and a boundary belongs to the slot clockwise of it.
@@ -231,6 +234,8 @@ class Controls {
     void SetTouchStick(engine::Rect area, float radius);
     // Whether the stick snaps to eight directions.
     void SetTouchStickSnap(bool snap);
+    // The snapping stick's dead zone, as a fraction of its radius (TouchStick::deadZone).
+    void SetTouchStickDeadZone(float fraction);
     void RemoveTouchStick();
     const std::vector<TouchButton>& TouchButtons() const { return touchButtons_; }
     // The stick, or nullptr when there is none.

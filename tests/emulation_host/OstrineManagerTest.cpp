@@ -1,9 +1,11 @@
 // The emulation host over a recording emulator: its state changes, the calls it makes and on which
 // thread, focus, game start and its failures, the per-frame render and rewind, and shutdown.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/GameConfigs.h"
+#include "engine/core/Application.h"
 #include "tests/emulation_host/HostFixture.h"
 
 namespace emulation_host_test {
@@ -292,6 +294,52 @@ TEST_F(HostTest, SaveReportsTheCoresResultAndTheButtonLayoutPicksThePad) {
     host->SetButtonLayout(3);
     EXPECT_EQ(fake->controlCalls(),
               (Calls{"EnableSixButtonControll(true)", "EnableSixButtonControll(false)"}));
+}
+
+TEST(HostCheat, ARevertPutsTheKeptRomBytesBackThirtySecondsLaterAndForgetsThem) {
+    struct Row {
+        const char* name;
+        std::map<uint32_t, uint8_t> kept;
+        Calls writes;
+        std::map<uint32_t, uint8_t> left;
+    };
+    const std::vector<Row> rows = {
+        {"both bytes kept",
+         {{0x200, 0x12}, {0x201, 0x34}, {0x300, 9}},
+         {"WriteRomAt(512,18)", "WriteRomAt(513,52)"},
+         {{0x300, 9}}},
+        {"only the first byte kept", {{0x200, 0x12}}, {"WriteRomAt(512,18)"}, {}},
+        {"nothing kept, as in the app", {}, {}, {}},
+        {"another address kept", {{0x201, 0x34}}, {}, {{0x201, 0x34}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HostTest f;
+        f.playing();
+        f.host->revertList = row.kept;
+        f.fake->clear();
+        engine::Log::startCapture();
+        f.host->startRoutine(f.host->RevertROMValue("Lives", 0x200, 0));
+        f.t.seconds(29.9);
+        EXPECT_EQ(f.fake->count("WriteRomAt(512,18)") + f.fake->count("WriteRomAt(513,52)"), 0);
+        f.t.seconds(0.2);
+        Calls writes;
+        for (const auto& call : f.fake->controlCalls())
+            if (call.starts_with("WriteRomAt"))
+                writes.push_back(call);
+        EXPECT_EQ(writes, row.writes);
+        EXPECT_EQ(f.host->revertList, row.left);
+        EXPECT_EQ(engine::Log::capturedContains("CHEAT REVERTED: Lives"), !row.writes.empty());
+        engine::Log::stopCapture();
+    }
+}
+
+TEST_F(HostTest, TheHostAsksTheEngineForSixtyFramesASecond) {
+    makeHost();
+    EXPECT_EQ(host->WRAPPER_TARGET_FPS, 60);
+    EXPECT_EQ(world().application().targetFrameRate(), 60);
+    host->SetFPS(30);
+    EXPECT_EQ(world().application().targetFrameRate(), 30);
 }
 
 TEST_F(HostTest, ConvertHexValueReadsHexDigitsAsDecimal) {

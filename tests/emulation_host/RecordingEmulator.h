@@ -136,6 +136,9 @@ class RecordingEmulator : public emulation::Emulator,
         return highScore;
     }
     int GetByteAt(uint32_t) override { return 0; }
+    void WriteRomAt(uint32_t address, uint8_t value) override {
+        record("WriteRomAt(" + std::to_string(address) + "," + std::to_string(value) + ")");
+    }
     const std::vector<uint8_t>& GetFrameBuffer() override { return frame_; }
 
     void EnableSixButtonControll(bool enable) override {

@@ -2,6 +2,7 @@
 // scales, and a tap on a laid-out button reaching the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -173,6 +174,51 @@ TEST(ControlLayout, TheRingShowsTheSnappedSlot) {
     r.in().endTouch(1, {centre.x, centre.y + 30});
     r.t.frames(2);
     EXPECT_EQ(ring->overrideSprite, nullptr);
+}
+
+TEST(ControlLayout, AFingerInTheDPadsDeadZonePressesNothingAndOutsideItItsDirection) {
+    using GIC = input::GameInputController;
+    const float inside = CLM::kDPadDeadZone * 0.9f, outside = CLM::kDPadDeadZone * 1.1f, arm = 0.6f;
+    const float diagonal = arm * 0.70710678f;
+    struct Row {
+        const char* name;
+        float x, y;  // the finger's offset from the ring's centre, in radii (y upwards)
+        std::vector<int> pressed;
+        int slot;
+    };
+    const Row rows[] = {
+        {"the centre", 0, 0, {}, -1},
+        {"a hair down-left of the centre", -0.01f, -0.01f, {}, -1},
+        {"just inside, to the right", inside, 0, {}, -1},
+        {"just inside, down-left", -inside * 0.70710678f, -inside * 0.70710678f, {}, -1},
+        {"just outside, to the right", outside, 0, {GIC::BTN_RIGHT}, 2},
+        {"up", 0, arm, {GIC::BTN_UP}, 0},
+        {"right", arm, 0, {GIC::BTN_RIGHT}, 2},
+        {"down", 0, -arm, {GIC::BTN_DOWN}, 4},
+        {"left", -arm, 0, {GIC::BTN_LEFT}, 6},
+        {"up-right", diagonal, diagonal, {GIC::BTN_UP, GIC::BTN_RIGHT}, 1},
+        {"down-right", diagonal, -diagonal, {GIC::BTN_DOWN, GIC::BTN_RIGHT}, 3},
+        {"down-left", -diagonal, -diagonal, {GIC::BTN_DOWN, GIC::BTN_LEFT}, 5},
+        {"up-left", -diagonal, diagonal, {GIC::BTN_UP, GIC::BTN_LEFT}, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        InputRig r;
+        setScreen(r.t, 1136, 640);
+        CLM& layout = makeLayout(r.t);
+        const auto centre = layout.Look(CLM::DPAD).centre(1136, 640);
+        const float radius = layout.Look(CLM::DPAD).pixelSize(640).x / 2;
+        r.in().beginTouch(1, {centre.x + row.x * radius, centre.y + row.y * radius});
+        r.t.frame();
+        const auto* stick = controls::Controls::of(r.t.world()).Stick();
+        ASSERT_TRUE(stick && stick->pressed);
+        std::vector<int> pressed = r.down();
+        std::sort(pressed.begin(), pressed.end());
+        std::vector<int> expected = row.pressed;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(pressed, expected);
+        EXPECT_EQ(stick->slot, row.slot);
+    }
 }
 
 // The skin loader and the image controller of the app core, over the pictures the build draws.

@@ -335,6 +335,48 @@ TEST(GameInputRemap, UserFileSwapsKeysAndAnUnboundKeyPressesNothing) {
     EXPECT_THAT(r.down(), IsEmpty());
 }
 
+TEST(GameInputRemap, AStoredMappingTooDeepOrNotTextGivesTheDefaultKeys) {
+    struct Row {
+        const char* name;
+        std::string file;
+    };
+    const Row rows[] = {
+        {"nested 100000 deep", std::string(100000, '[') + std::string(100000, ']')},
+        {"an object nested 100000 deep",
+         R"({"BTN_A":)" + std::string(100000, '[') + std::string(100000, ']') + "}"},
+        {"values that are not text",
+         R"({"BTN_A":1,"BTN_B":["A"],"BTN_C":{"k":"R1"},"BTN_X":null,"BTN_Y":true,"BTN_Z":2.5,)"
+         R"("BTN_START":[],"BTN_REWIND":{}})"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        InputRig r;
+        input::ActiveController::LoadMappingData(true);
+        const auto expected = input::ActiveController::mappingData();
+        ASSERT_FALSE(expected.empty());
+        r.writeMapping(row.file);
+        r.controller->setEnabled(false);
+        r.controller->setEnabled(true);
+        EXPECT_EQ(input::ActiveController::mappingData(), expected);
+        EXPECT_EQ(GIC::CONTROLLER_A_ACTION(), GIC::BTN_A);
+        r.connectPad();
+        r.button(InputRig::kA, true);
+        r.t.frame();
+        EXPECT_EQ(r.down(), v({GIC::BTN_A}));
+    }
+}
+
+TEST(GameInputRemap, AnEntryThatIsNotTextKeepsItsDefaultAndTheTextOnesHold) {
+    InputRig r;
+    r.writeMapping(R"({"BTN_A":"B,NONE","BTN_B":7,"BTN_C":"NONE,NONE"})");
+    r.controller->setEnabled(false);
+    r.controller->setEnabled(true);
+    EXPECT_EQ(GIC::CONTROLLER_B_ACTION(), GIC::BTN_A);
+    auto* b = input::ActiveController::mappingOf("BTN_B");
+    ASSERT_TRUE(b);
+    EXPECT_THAT(*b, ElementsAre("B", "NONE")) << "the default's keys, not the number dumped as a key name";
+}
+
 TEST(GameInputRemap, KeyNamesMatchAsSubstringsAndOnlyPressableCodesCount) {
     InputRig r;
     r.writeMapping(R"({"UP":"A","BTN_UP":"A","BTN_C1":"X","BTN_Z":"NONE,xL1x","BTN_X":"X"})");

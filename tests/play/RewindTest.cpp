@@ -3,6 +3,7 @@
 // picture, the refusal that keeps the button ready, and the online match in which it stands aside.
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,6 +198,28 @@ TEST_F(RewindTest, YesCountsTheRewindPlaysTheHistoryBackAndPlayGoesOnFromAnEarli
     auto seen = std::find(pictures.begin(), pictures.end(), lastShown);
     ASSERT_NE(seen, pictures.end()) << "play goes on from a picture shown before";
     EXPECT_GT(pictures.end() - seen, 10 * 60) << "some seconds ago";
+}
+
+TEST(RewindCount, TheCountStopsAtItsLargestValueInsteadOfWrapping) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    for (int stored : {kMost - 1, kMost}) {
+        SCOPED_TRACE(stored);
+        PlayFixture f;
+        f.world().prefs().setInt(DialogRewind::KEY_REWIND_COUNT, stored);
+        f.enterGame();
+        auto* rewind = f.scene->dialogRewind.get();
+        ASSERT_TRUE(rewind);
+        rewind->m_TimeCooldown = 0;
+        f.t.frame();
+        rewind->OnRewindButtonClicked("");
+        auto* asked = dynamic_cast<app::Dialog2Buttons*>(f.scene->TopDialog());
+        ASSERT_TRUE(asked);
+        asked->OnButtonYesClicked();
+        f.t.frame();
+        EXPECT_EQ(rewind->rewindCount, kMost);
+        EXPECT_EQ(f.world().prefs().getInt(DialogRewind::KEY_REWIND_COUNT, 0), kMost);
+        EXPECT_TRUE(f.host->isPlayingRewindVideo) << "the rewind itself goes on";
+    }
 }
 
 TEST(RewindOnline, InAnOnlineMatchTheControlIsHiddenAndRefuses) {

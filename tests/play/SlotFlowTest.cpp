@@ -246,6 +246,18 @@ TEST(LoadFlow, ALoadedSlotsCheatFlagEndsWithItsGameAndANewGameSavesWithoutIt) {
     EXPECT_EQ(w.world().prefs().getString(saves::GameSave::kCheatKey + std::string("0"), ""), "false");
 }
 
+TEST(SaveStart, TheStartRemovesWhatASaveKilledBeforeItsRenameLeftBesideTheSlot) {
+    PlayFixture f;
+    const auto folder = f.world().application().persistentDataPath() / "Save";
+    ASSERT_TRUE(engine::files::writeAtomic(folder / "0.sav", "state"));
+    ASSERT_TRUE(engine::files::writeAtomic(folder / "0.sav.tmp-Ab12Cd", "half a state"));
+    f.world().loadScene(app::SceneNames().front());
+    ASSERT_TRUE(f.runUntilScene("MainMenu"));
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(folder / "0.sav.tmp-Ab12Cd", ec));
+    EXPECT_TRUE(std::filesystem::exists(folder / "0.sav", ec));
+}
+
 TEST(LoadFlow, TwoTryAgainsInARowActOnceAndAPressStartsOver) {
     SaveLoadWorld w(Start::Menu);
     w.putSave(0);

@@ -161,6 +161,52 @@ TEST_F(SavesFixture, CopyAndMoveReplaceTheTargetOrLeaveIt) {
     EXPECT_FALSE(saves().IsExist(1));
 }
 
+// A fixture of its own for each row.
+struct Slots : SavesFixture {
+    void TestBody() override {}
+};
+
+TEST(SaveLeftovers, AStartRemovesOnlyTheTemporaryFilesOfOurInterruptedWrites) {
+    struct Row {
+        const char* folder;
+        const char* name;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"Save", "0.sav.tmp-Ab12Cd", true},
+        {"Save", "-1.sav.tmp-XYZ789", true},
+        {"Save", "Bram.sav.tmp-a1b2c3", true},
+        {"Save_Underage", "2.sav.tmp-QWERTY", true},
+        {"Save", "0.sav", false},
+        {"Save", "0.sav.tmp-Ab12", false},        // not six characters
+        {"Save", "0.sav.tmp-Ab12Cd7", false},     // more than six
+        {"Save", "notes.sav.tmp-Ab12Cd", false},  // not a name of ours
+        {"Save", "0.sav.tmp-Ab_2Cd", false},
+        {"Other", "0.sav.tmp-Ab12Cd", false},  // not a slot folder
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.folder) + "/" + row.name);
+        Slots f;
+        const auto file = f.root() / row.folder / row.name;
+        ASSERT_TRUE(engine::files::writeAtomic(file, "half a state"));
+        f.saves().RemoveInterruptedWrites();
+        std::error_code ec;
+        EXPECT_EQ(!std::filesystem::exists(file, ec), row.removed);
+    }
+}
+
+TEST(SaveLeftovers, ADirectoryOrALinkWithOurNameStays) {
+    Slots f;
+    const auto folder = f.root() / "Save";
+    std::filesystem::create_directories(folder / "1.sav.tmp-Ab12Cd");
+    ASSERT_TRUE(engine::files::writeAtomic(f.root() / "kept.bin", "kept"));
+    std::filesystem::create_symlink(f.root() / "kept.bin", folder / "2.sav.tmp-Ab12Cd");
+    f.saves().RemoveInterruptedWrites();
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "1.sav.tmp-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "2.sav.tmp-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(f.root() / "kept.bin"));
+}
+
 TEST_F(SavesFixture, SaveWithoutAGameReportsFailure) {
     int calls = 0;
     bool result = true;
