@@ -80,6 +80,7 @@ bool ControlNavigationHandler::LoadBaseData() {
 
 void ControlNavigationHandler::SetNewStateName(engine::SceneObject* a_state) {
     currentState_ = a_state;
+    stateShownLater_ = a_state && !a_state->activeInHierarchy();
     if (a_state && !switchedOff_)
         UpdateControlNavigate(a_state);
 }
@@ -120,6 +121,12 @@ bool ControlNavigationHandler::UpdateControlNavigate(engine::SceneObject* a_stat
 }
 
 void ControlNavigationHandler::update() {
+    if (engine::SceneObject* state = currentState_.get();
+        stateShownLater_ && state && state->activeInHierarchy()) {
+        stateShownLater_ = false;
+        if (!switchedOff_)
+            UpdateControlNavigate(state);
+    }
     auto* events = app::EventSystemV2::ESV2();
     if (events && controllerActive(world())) {
         // A controller taking over with nothing selected starts from the front screen's default button.

@@ -84,6 +84,9 @@ class ControlNavigationHandler : public engine::Behaviour, public app::IMenuNavi
     engine::Ref<engine::ScrollRect> sr;
     std::vector<engine::Ref<engine::SceneObject>> buttons;
     bool switchedOff_ = false;
+    // The front screen was still hidden when it came to the front (a dialog revealed again after the one
+    // above it closed is shown right after): its default button is chosen once it shows.
+    bool stateShownLater_ = false;
 };
 
 }  // namespace input
