@@ -1,5 +1,7 @@
 #include "input/mapping/DialogControllerMapping.h"
 
+#include <cstdlib>
+
 #include "app/DialogConfirmation.h"
 #include "app/DialogOpener.h"
 #include "app/GameManager.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "input/runtime/ActiveController.h"
 #include "input/runtime/GameInputController.h"
+#include "platform/controls/Controls.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/TextFormat.h"
 
@@ -29,6 +32,18 @@ void show(engine::Ref<engine::Text>& text, const std::string& value, engine::Col
         t->setText(value);
         t->color = colour;
     }
+}
+
+// On the keyboard a key name reads as the key that acts as it ("Z" for the pad's A); a pad's names read
+// as they are.
+std::string shownName(engine::World& world, const std::string& name) {
+    auto& controls = controls::Controls::of(world);
+    const controls::InputDevice* keyboard = controls.KeyboardDevice();
+    if (!keyboard || controls.ActiveDevice() != keyboard || name == ActiveController::kNone)
+        return name;
+    int id = std::atoi(ActiveController::GetButtonIDFromName(name).c_str());
+    auto keys = controls.KeyboardKeysOf(static_cast<controls::ControlType>(id));
+    return keys.empty() ? name : keys.front();
 }
 
 template <class T>
@@ -214,8 +229,8 @@ void DialogControllerMapping::SetKeyMap(int row) {
             secondary = (*names)[1];
     }
     auto [pc, sc] = RowColours(primary, secondary);
-    show(cell->primaryKey, primary, pc);
-    show(cell->secondaryKey, secondary, sc);
+    show(cell->primaryKey, shownName(world(), primary), pc);
+    show(cell->secondaryKey, shownName(world(), secondary), sc);
 }
 
 void DialogControllerMapping::RefreshDisplayedButtonMapping() {

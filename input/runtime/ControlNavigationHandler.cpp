@@ -126,7 +126,8 @@ void ControlNavigationHandler::update() {
     if (engine::SceneObject* state = currentState_.get();
         waitingForState_ && state && state->activeInHierarchy()) {
         waitingForState_ = false;
-        UpdateControlNavigate(state);
+        if (!switchedOff_)
+            UpdateControlNavigate(state);
     }
     auto* events = app::EventSystemV2::ESV2();
     if (events && controllerActive(world())) {

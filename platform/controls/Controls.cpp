@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "platform/controls/KeyboardProfile.h"
 
 namespace controls {
 namespace {
@@ -109,6 +110,13 @@ std::string controlTypeName(ControlType type) {
     return {};
 }
 
+std::optional<ControlType> controlTypeFromName(std::string_view name) {
+    for (const auto& named : kNames)
+        if (named.name == name)
+            return named.type;
+    return std::nullopt;
+}
+
 void InputControl::set(float value, bool held) {
     value_ = value;
     held_ = held;
@@ -166,9 +174,30 @@ Controls::Controls(engine::InputSystem& input)
         touch_->add(type, controlTypeName(type));
 }
 
+Controls::~Controls() = default;
+
+void Controls::UseKeyboard(KeyboardProfile profile) {
+    keyboardProfile_ = std::make_unique<KeyboardProfile>(std::move(profile));
+    keyboard_ = std::make_unique<InputDevice>(kKeyboardId, InputDevice::kKeyboardName, true, false);
+    for (ControlType type : keyboardProfile_->controls())
+        keyboard_->add(type, controlTypeName(type));
+    if (activeId_ == kKeyboardId)
+        activeId_ = kNoDevice;
+}
+
+std::vector<std::string> Controls::KeyboardKeysOf(ControlType type) const {
+    std::vector<std::string> names;
+    if (keyboardProfile_)
+        for (engine::KeyCode key : keyboardProfile_->keysOf(type))
+            names.emplace_back(engine::keyCodeName(key));
+    return names;
+}
+
 const InputDevice* Controls::ActiveDevice() const {
     if (activeId_ == kTouchId)
         return touch_.get();
+    if (activeId_ == kKeyboardId)
+        return keyboard_.get();
     for (const auto& device : devices_)
         if (device->id() == activeId_)
             return device.get();
@@ -251,6 +280,8 @@ void Controls::update() {
     for (auto& device : devices_)
         device->endFrame();
     touch_->endFrame();
+    if (keyboard_)
+        keyboard_->endFrame();
 
     // Devices that went away; the active one hands over to the one used most recently.
     const auto& raw = input_.controllers();
@@ -258,12 +289,17 @@ void Controls::update() {
         return std::none_of(raw.begin(), raw.end(),
                             [&](const engine::ControllerDevice& r) { return r.id() == device->id(); });
     });
-    if (activeId_ != kNoDevice && activeId_ != kTouchId && !deviceById(activeId_)) {
+    if (activeId_ != kNoDevice && activeId_ != kTouchId && activeId_ != kKeyboardId &&
+        !deviceById(activeId_)) {
         activeId_ = kNoDevice;
         long best = -1;
         if (touch_->lastUsedFrame() >= 0) {
             best = touch_->lastUsedFrame();
             activeId_ = kTouchId;
+        }
+        if (keyboard_ && keyboard_->lastUsedFrame() > best) {
+            best = keyboard_->lastUsedFrame();
+            activeId_ = kKeyboardId;
         }
         for (const auto& device : devices_)
             if (device->lastUsedFrame() > best) {
@@ -298,7 +334,29 @@ void Controls::update() {
         }
         updateController(*device, r);
     }
+    updateKeyboard();
     updateTouch();
+}
+
+void Controls::updateKeyboard() {
+    if (!keyboard_)
+        return;
+    bool pressed = false;
+    for (auto& control : keyboard_->controls_) {
+        bool held = false;
+        for (engine::KeyCode key : keyboardProfile_->keysOf(control.type())) {
+            held = held || input_.isKeyHeld(key);
+            pressed = pressed || input_.wasKeyPressed(key);
+        }
+        control.set(held ? 1.0f : 0.0f, held);
+    }
+    auto held = [&](ControlType type) { return keyboard_->IsPressed(type) ? 1.0f : 0.0f; };
+    keyboard_->direction_ = {held(ControlType::DPadRight) - held(ControlType::DPadLeft),
+                             held(ControlType::DPadUp) - held(ControlType::DPadDown)};
+    // A key going down makes the keyboard the device in use, as a press on a pad does; releasing one
+    // that was held since before another device took over does not take it back.
+    if (pressed)
+        markUsed(*keyboard_);
 }
 
 void Controls::updateController(InputDevice& device, const engine::ControllerDevice& raw) {

@@ -84,6 +84,10 @@ inline ControlType genericButton(int n) {
 // The name of a control type as the settings store it ("Action1", "LeftBumper", ...); "Analog3" and
 // "Button7" for the generic ones; the empty text for numbers that name no control.
 std::string controlTypeName(ControlType type);
+// The named control (not a generic one) of a name as controlTypeName gives it; nothing for another name.
+std::optional<ControlType> controlTypeFromName(std::string_view name);
+
+struct KeyboardProfile;
 
 // One control of a device as the current frame sees it. Buttons read 0 or 1, triggers 0..1, axes -1..1.
 class InputControl {
@@ -122,11 +126,12 @@ class InputControl {
     bool active_ = false;
 };
 
-// A device: a hardware controller, or the touch screen's on-screen controls.
+// A device: a hardware controller, the computer's keyboard, or the touch screen's on-screen controls.
 class InputDevice {
   public:
     static constexpr const char* kUnknownName = "Unknown Device";
     static constexpr const char* kTouchName = "Touch Input Device";
+    static constexpr const char* kKeyboardName = "Keyboard";
     static constexpr const char* kNoneName = "None";
 
     InputDevice(int id, std::string name, bool known, bool touch);
@@ -212,14 +217,26 @@ class Controls {
     static Controls& of(engine::World& world);
     // Those of the current world.
     static Controls& current();
+    ~Controls();
 
-    // The device last used: a hardware controller or the touch device; nullptr before any was used or
-    // once the last used one went away with no other in use.
+    // The device last used: a hardware controller, the keyboard or the touch device; nullptr before any
+    // was used or once the last used one went away with no other in use.
     const InputDevice* ActiveDevice() const;
     // The active device's name, "None" without one.
     std::string ActiveDeviceName() const;
     const std::vector<std::unique_ptr<InputDevice>>& Devices() const { return devices_; }
     const InputDevice& TouchDevice() const { return *touch_; }
+
+    // The keyboard as a controller (a desktop's): from now on the profile's keys drive the device named
+    // "Keyboard", whose controls are those the profile names; before, the keyboard is no device. It
+    // becomes the active device when one of its keys goes down. Keys the profile leaves out (Escape, the
+    // back key) are keys only.
+    void UseKeyboard(KeyboardProfile profile);
+    // The keyboard device, or nullptr while the keyboard is not one.
+    const InputDevice* KeyboardDevice() const { return keyboard_.get(); }
+    // The names of the keys that hold a control of the keyboard device ("Z", "Return"); none while the
+    // keyboard is no device or the control has no key.
+    std::vector<std::string> KeyboardKeysOf(ControlType type) const;
 
     // The global switch of the on-screen controls. While off, the touch device's buttons and stick read
     // as released.
@@ -251,12 +268,15 @@ class Controls {
     explicit Controls(engine::InputSystem& input);
     void updateController(InputDevice& device, const engine::ControllerDevice& raw);
     void updateTouch();
+    void updateKeyboard();
     InputDevice* deviceById(int id);
     void markUsed(InputDevice& device);
 
     engine::InputSystem& input_;
     std::vector<std::unique_ptr<InputDevice>> devices_;  // hardware controllers, in order met
     std::unique_ptr<InputDevice> touch_;
+    std::unique_ptr<InputDevice> keyboard_;
+    std::unique_ptr<KeyboardProfile> keyboardProfile_;
     int activeId_ = kNoDevice;
     bool controlsEnabled_ = true;
     std::vector<TouchButton> touchButtons_;
@@ -265,6 +285,7 @@ class Controls {
 
     static constexpr int kNoDevice = -1000;
     static constexpr int kTouchId = -1;
+    static constexpr int kKeyboardId = -2;
 };
 
 }  // namespace controls

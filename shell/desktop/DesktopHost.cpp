@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/ScreenRenderer.h"
+#include "platform/controls/KeyboardProfile.h"
 #include "platform/vibrator/Vibrator.h"
 #include "shell/ScriptRunner.h"
 #include "shell/desktop/CoreSound.h"
@@ -40,6 +41,19 @@ struct Sound {
     }
     void disconnect(engine::World& world) { engine::AudioSystem::of(world).setSink(nullptr); }
 };
+
+// The keyboard as a controller device by its shipped profile; without the profile it stays keys only.
+void useKeyboardAsController(engine::World& world) {
+    auto text = world.resources().loadText(controls::KeyboardProfile::kResource);
+    std::string error = "the resource is missing";
+    auto profile = text ? controls::KeyboardProfile::parse(*text, error) : std::nullopt;
+    if (!profile) {
+        engine::Log::warning(std::string("[Desktop] the keyboard is no controller: ") +
+                             controls::KeyboardProfile::kResource + ": " + error);
+        return;
+    }
+    controls::Controls::of(world).UseKeyboard(std::move(*profile));
+}
 
 long framesFor(double seconds) {
     return static_cast<long>(std::llround(seconds * 60.0));
@@ -74,6 +88,7 @@ int runWindow(const Options& options, const SetUp& setUp) {
     Sound sound;
     if (sdl.hasAudio())
         sound.connect(world);
+    useKeyboardAsController(world);
     setUp(world);
 
     auto& renderer = engine::ScreenRenderer::of(world);

@@ -131,6 +131,20 @@ TEST_F(NavigationTest, WithoutADeviceOnlyTheFirstSelectedIsSet) {
     EXPECT_EQ(events->firstSelectedGameObject(), button(s, 2));
 }
 
+// A dialog revealed again when the one above it closes comes to the front before it shows: its default
+// button is chosen once it shows, so that a controller has a selection to move.
+TEST_F(NavigationTest, AScreenThatShowsAfterComingToTheFrontGetsItsDefaultButton) {
+    useController();
+    auto& s = screen("Five", 5);
+    s.setActive(false);
+    handler->SetNewStateName(&s);
+    EXPECT_EQ(events->currentSelectedGameObject(), nullptr);
+    t.frame();
+    s.setActive(true);
+    t.frame();
+    EXPECT_EQ(events->currentSelectedGameObject(), button(s, 2));
+}
+
 TEST_F(NavigationTest, TouchSelectsButShowsNoFrameAndPlaysNothing) {
     useTouch();
     auto& s = screen("Five", 5);
