@@ -62,7 +62,7 @@ class BaseGameScene : public engine::Behaviour {
 
     BaseGameSceneLoadEvent onLoadEvent;
     // The dim overlay's colour, shared by all scenes.
-    static inline engine::Color overlayColor{10 / 255.0f, 10 / 255.0f, 10 / 255.0f, 0.6f};
+    static constexpr engine::Color overlayColor{10 / 255.0f, 10 / 255.0f, 10 / 255.0f, 0.6f};
     engine::Ref<engine::Image> background;
 
     // The forced-update prompt while it is shown, and whether its routine is running.

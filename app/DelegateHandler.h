@@ -44,7 +44,8 @@ class DelegateHandler : public engine::Behaviour {
     static void Queue(std::function<void()> action);
 
     // The queue of the handler's world and the handler as the owner of what it queues there; read by any
-    // thread under targetLock_.
+    // thread under targetLock_. Process-wide, as native code calls in with no world: set by the live
+    // handler and cleared when it goes, so nothing passes to the next world.
     static inline std::mutex targetLock_;
     static inline std::shared_ptr<engine::MainThreadQueue> target_;
     static inline const void* targetOwner_ = nullptr;

@@ -9,7 +9,7 @@ void EnableDebugLog::OnClick() {
     ++count;
     bool on = count % 7 == 0;
     OstrineDebug::Log(on ? "ENABLE DEBUG LOG" : "disable debug log");
-    MyClasses::MyLogger::ENABLE_LOG = on;
+    MyClasses::MyLogger::ENABLE_LOG() = on;
 }
 
 }  // namespace app

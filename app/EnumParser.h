@@ -7,24 +7,27 @@
 #include <string_view>
 
 #include "app/EnumCollection.h"
+#include "engine/core/World.h"
 
 namespace app {
 
 // Parses enumeration member names, remembering each result under the type's name and the lower-cased key:
 // once "Red" has been parsed, "red" and "RED" give the same value from the cache. A name the type does not
-// have (in its exact spelling) throws std::invalid_argument and is not remembered.
+// have (in its exact spelling) throws std::invalid_argument and is not remembered. What it remembers is run
+// state of the current world. Main thread only.
 class EnumParser {
   public:
     template <class E>
     static E ConvertToEnum(std::string_view key) {
         std::string cacheKey = std::string(EnumNames<E>::typeName) + "." + lower(key);
-        auto it = EnumDB.find(cacheKey);
-        if (it == EnumDB.end())
-            it = EnumDB.emplace(cacheKey, static_cast<int64_t>(parse<E>(key))).first;
+        auto& cache = EnumDB();
+        auto it = cache.find(cacheKey);
+        if (it == cache.end())
+            it = cache.emplace(cacheKey, static_cast<int64_t>(parse<E>(key))).first;
         return static_cast<E>(it->second);
     }
 
-    static void Clear() { EnumDB.clear(); }
+    static void Clear() { EnumDB().clear(); }
 
   private:
     template <class E>
@@ -43,7 +46,12 @@ class EnumParser {
         return out;
     }
 
-    static inline std::map<std::string, int64_t> EnumDB;
+    struct Run {
+        std::map<std::string, int64_t> EnumDB;
+    };
+    static std::map<std::string, int64_t>& EnumDB() {
+        return engine::World::current().runState<Run>().EnumDB;
+    }
 };
 
 }  // namespace app

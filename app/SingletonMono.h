@@ -83,7 +83,7 @@ class SingletonMono : public engine::Behaviour {
     };
     static Run& run() { return engine::World::current().runState<Run>(); }
 
-    static inline std::mutex _lock;
+    static inline std::mutex _lock;  // a lock only: the instance itself is run state (Run above)
 };
 
 }  // namespace app

@@ -46,7 +46,7 @@ class Emulator {
     // The same from the input controller, whose PlayerKeys holds the two arrays.
     template <class InputController>
     void UpdateInput(const InputController& inputController) {
-        UpdateInput(inputController.PlayerKeys[0], inputController.PlayerKeys[1]);
+        UpdateInput(inputController.PlayerKeys()[0], inputController.PlayerKeys()[1]);
     }
     virtual void UpdateInputP1(std::span<const uint8_t> /*key*/) {}
     virtual void UpdateInputP2(std::span<const uint8_t> /*key*/) {}

@@ -382,7 +382,7 @@ void OstrineManager::CBInputHasChange() {
         emulator_->UpdateInput(*input);
     } else if (mode == app::PlayingMode::Multiplayer_Online) {
         if (auto* match = multiplayer::MultiplayerManager::Instance())
-            match->sendInput(input::GameInputController::PlayerKeys[0]);
+            match->sendInput(input::GameInputController::PlayerKeys()[0]);
     }
 }
 

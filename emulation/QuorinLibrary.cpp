@@ -6,6 +6,7 @@
 namespace emulation {
 
 namespace {
+// Process-wide, as the library they find and load is one for the process (sharedModule below).
 std::mutex& locationMutex() {
     static std::mutex m;
     return m;
@@ -53,6 +54,7 @@ std::vector<std::string> QuorinLibrary::candidates() {
 }
 
 std::shared_ptr<NativeModule> QuorinLibrary::sharedModule() {
+    // The loaded library: one for the process, loaded once, whichever world asks first.
     static auto module = std::make_shared<NativeModule>(kModuleName, [] { return candidates(); });
     return module;
 }

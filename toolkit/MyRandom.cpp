@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/World.h"
+
 namespace MyClasses {
 
 namespace {
@@ -28,38 +30,46 @@ int32_t truncateToInt(float value) {
 
 }  // namespace
 
-void MyRandom::SetSeed(int32_t seed) {
-    uint32_t magnitude = seed < 0 ? 0u - static_cast<uint32_t>(seed) : static_cast<uint32_t>(seed);
-    uint32_t s = magnitude + 1;
-    mEvenFactor = wrap32(2 * s + 2);
-    mOddFactor = wrap32(3 * s) / 2 + 1;
-    _NextValue();
-    mFirstValue = mCurValue;
+MyRandom::Run& MyRandom::run() {
+    return engine::World::current().runState<Run>();
 }
 
-void MyRandom::_NextValue() {
-    int64_t c = mCount;
-    mCount = wrap64(static_cast<uint64_t>(c) + 1);
-    uint64_t sum = static_cast<uint64_t>(mEvenFactor) +
-                   static_cast<uint64_t>(mOddFactor) * static_cast<uint64_t>(mCurValue) +
+void MyRandom::SetSeed(int32_t seed) {
+    auto& state = run();
+    uint32_t magnitude = seed < 0 ? 0u - static_cast<uint32_t>(seed) : static_cast<uint32_t>(seed);
+    uint32_t s = magnitude + 1;
+    state.mEvenFactor = wrap32(2 * s + 2);
+    state.mOddFactor = wrap32(3 * s) / 2 + 1;
+    _NextValue(state);
+    state.mFirstValue = state.mCurValue;
+}
+
+void MyRandom::_NextValue(Run& state) {
+    int64_t c = state.mCount;
+    state.mCount = wrap64(static_cast<uint64_t>(c) + 1);
+    uint64_t sum = static_cast<uint64_t>(state.mEvenFactor) +
+                   static_cast<uint64_t>(state.mOddFactor) * static_cast<uint64_t>(state.mCurValue) +
                    static_cast<uint64_t>(c);
-    mCurValue = wrap64(sum) % kModulus;
-    if (mCurValue == mFirstValue) {
-        mCurValue = wrap64(static_cast<uint64_t>(mFirstValue) + static_cast<uint64_t>(mCount)) % kModulus;
-        mCount = 0;
+    state.mCurValue = wrap64(sum) % kModulus;
+    if (state.mCurValue == state.mFirstValue) {
+        state.mCurValue =
+            wrap64(static_cast<uint64_t>(state.mFirstValue) + static_cast<uint64_t>(state.mCount)) % kModulus;
+        state.mCount = 0;
     }
 }
 
 int32_t MyRandom::Range(int32_t begin, int32_t end) {
+    auto& state = run();
     int32_t span = begin == end ? 1 : wrap32(static_cast<uint32_t>(end) - static_cast<uint32_t>(begin));
-    _NextValue();
-    int64_t offset = mCurValue % span;
+    _NextValue(state);
+    int64_t offset = state.mCurValue % span;
     return wrap32(static_cast<uint32_t>(begin) + static_cast<uint32_t>(offset));
 }
 
 float MyRandom::Value01() {
-    _NextValue();
-    return static_cast<float>(mCurValue % 10'000) / 10'000.0f;
+    auto& state = run();
+    _NextValue(state);
+    return static_cast<float>(state.mCurValue % 10'000) / 10'000.0f;
 }
 
 float MyRandom::Range(float begin, float end) {
@@ -76,7 +86,7 @@ float MyRandom::Range(float begin, float end) {
 }
 
 void MyRandom::Reset() {
-    mEvenFactor = mOddFactor = mFirstValue = mCurValue = mCount = 0;
+    run() = Run{};
 }
 
 }  // namespace MyClasses

@@ -5,7 +5,8 @@
 namespace MyClasses {
 
 // A seedable generator of pseudo-random numbers with a fixed sequence per seed. Its 32-bit steps wrap
-// around as two's complement numbers do, so every seed and every pair of bounds is defined.
+// around as two's complement numbers do, so every seed and every pair of bounds is defined. Its state is run
+// state of the current world (Run below): every world starts before any seed. Main thread only.
 class MyRandom {
   public:
     static void SetSeed(int32_t seed);
@@ -20,13 +21,15 @@ class MyRandom {
     static void Reset();
 
   private:
-    static void _NextValue();
-
-    static inline int64_t mEvenFactor = 0;
-    static inline int64_t mOddFactor = 0;
-    static inline int64_t mFirstValue = 0;
-    static inline int64_t mCurValue = 0;
-    static inline int64_t mCount = 0;
+    struct Run {
+        int64_t mEvenFactor = 0;
+        int64_t mOddFactor = 0;
+        int64_t mFirstValue = 0;
+        int64_t mCurValue = 0;
+        int64_t mCount = 0;
+    };
+    static Run& run();
+    static void _NextValue(Run& state);
 };
 
 }  // namespace MyClasses

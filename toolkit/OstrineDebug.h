@@ -18,7 +18,9 @@ namespace app {
 // The app's logging facade. Callers pass a tag naming their area ("OSR", "ACCOUNT", "SAVELOAD", ...) and a
 // message or a composite format ("{0}"). The shipping configuration writes nothing: with no output set,
 // every call returns at once without turning its message or arguments into text. A development
-// configuration (and the tests) may set an output that receives each line.
+// configuration (and the tests, through tests/support/LogCapture.h) may set an output that receives each
+// line. The output and the tag filter text are run state of the current world: a new world starts with
+// neither. The output calls come from any thread; Initialise and tagsList() are for the main thread.
 class OstrineDebug {
   public:
     enum class Level { Log, Warning, Error };
@@ -66,37 +68,42 @@ class OstrineDebug {
 
     // Loads the tag filter text from the resource "Configs/debugTags" (empty when it is missing).
     static void Initialise();
-    static const std::string& tagsList() { return tagsList_; }
-    static bool ignoreUntaggedLogs() { return tagsList_.find("_*") != std::string::npos; }
+    static const std::string& tagsList();
+    static bool ignoreUntaggedLogs() { return tagsList().find("_*") != std::string::npos; }
 
-    // Sets (or, with nullptr, removes) the output. Not for the shipping configuration.
-    static void SetOutput(Output output) {
-        std::lock_guard lock(outputMutex_);
-        output_ = std::move(output);
-        hasOutput_ = static_cast<bool>(output_);
-    }
+    // Sets (or, with nullptr, removes) the current world's output; once it returns, the output it replaced
+    // is not called again. Not for the shipping configuration.
+    static void SetOutput(Output output);
+
+    // Where a world's lines go; shared with the threads that log for the world, which may hold it a little
+    // longer than the world lives.
+    class Sink {
+      public:
+        ~Sink();
+        void set(Output output);
+        void emit(Level level, std::string_view tag, const std::string& text);
+
+      private:
+        std::mutex mutex_;  // held while the output runs, so that set() waits for a line being written
+        Output output_;
+    };
 
   private:
     static void write(Level level, std::string_view tag, const FormatArg& message) {
-        if (!hasOutput_)
+        if (liveOutputs_.load(std::memory_order_relaxed) == 0)
             return;
         emit(level, tag, message.text());
     }
     static void writeFormat(Level level, std::string_view tag, std::string_view format, Args args) {
-        if (!hasOutput_)
+        if (liveOutputs_.load(std::memory_order_relaxed) == 0)
             return;
         emit(level, tag, MyClasses::FormatText(format, args));
     }
-    static void emit(Level level, std::string_view tag, const std::string& text) {
-        std::lock_guard lock(outputMutex_);
-        if (output_)
-            output_(level, tag, text);
-    }
+    static void emit(Level level, std::string_view tag, const std::string& text);
 
-    static inline std::string tagsList_;
-    static inline std::atomic<bool> hasOutput_{false};
-    static inline std::mutex outputMutex_;
-    static inline Output output_;
+    // How many outputs are set, in all worlds: a call returns at once while there is none. Only a count,
+    // so it is process-wide; a world's output goes with the world and takes its count with it.
+    static inline std::atomic<int> liveOutputs_{0};
 };
 
 }  // namespace app

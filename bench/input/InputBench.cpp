@@ -44,7 +44,7 @@ void BM_InputControllerUpdate(benchmark::State& state) {
     Rig rig;
     for (auto _ : state)
         rig.controller->update();
-    benchmark::DoNotOptimize(input::GameInputController::PlayerKeys);
+    benchmark::DoNotOptimize(input::GameInputController::PlayerKeys());
 }
 BENCHMARK(BM_InputControllerUpdate);
 

@@ -5,6 +5,7 @@
 namespace engine {
 
 namespace {
+// Process-wide, under mutex(): the engine log is the process's standard error, whichever world writes.
 bool echo = true;
 bool capturing = false;
 std::vector<LogLine>& lines() {

@@ -12,6 +12,14 @@ namespace engine {
 World* World::current_ = nullptr;
 
 namespace {
+// Guards the current world's shared run state, which any thread may read (current_ is the main thread's).
+std::mutex& currentSharedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+}  // namespace
+
+namespace {
 template <class F>
 void guarded(const char* what, Component& component, F&& f) {
     try {
@@ -31,7 +39,7 @@ World::World(Clock& clock)
       mainThreadId_(std::this_thread::get_id()),
       mainThread_(std::make_shared<MainThreadQueue>()),
       persistent_(new Scene("DontDestroyOnLoad", -1)) {
-    current_ = this;
+    setCurrent(this);
     prefs_.setClock(&clock);
     time_.startMonotonic = clock.monotonicSeconds();
     persistent_->loaded_ = true;
@@ -50,7 +58,7 @@ World::~World() {
         scene->roots_.clear();
     persistent_->roots_.clear();
     if (current_ == this)
-        current_ = previous_;
+        setCurrent(previous_);
 }
 
 World& World::current() {
@@ -63,7 +71,25 @@ bool World::hasCurrent() {
     return current_ != nullptr;
 }
 void World::makeCurrent() {
-    current_ = this;
+    if (current_ != this)
+        setCurrent(this);
+}
+
+void World::setCurrent(World* world) {
+    current_ = world;
+    auto shared = world ? world->shared_ : nullptr;
+    std::lock_guard lock(currentSharedMutex());
+    currentSharedSlot().swap(shared);
+}
+
+std::shared_ptr<World::SharedRunStates>& World::currentSharedSlot() {
+    static std::shared_ptr<SharedRunStates> slot;
+    return slot;
+}
+
+std::shared_ptr<World::SharedRunStates> World::currentShared() {
+    std::lock_guard lock(currentSharedMutex());
+    return currentSharedSlot();
 }
 
 // ---- frame ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -67,6 +68,7 @@ inline constexpr int kScreen = 600;
 //   Contacts2D   Physics2D (colliders and contacts): AfterUpdate, kContacts2D;
 //   Cameras      the enabled cameras: no phase;
 //   UI           UIRuntime (canvases, raycasters, selectables, layout, event systems): no phase;
+//   Textures     the pictures loaded from resources while anything holds them (Assets): no phase;
 //   Templates    Templates (the loaded template cache): no phase;
 //   Audio        AudioSystem: Render, kAudio;
 //   Screen       ScreenRenderer (uses Cameras and UI): Render, kScreen, when it renders every frame.
@@ -149,13 +151,28 @@ class World {
 
     // The app's run state of type T in this world (flags, counters, cached values that live for a run):
     // made with T's default values on first use and destroyed with the world, so a new world starts
-    // fresh and nothing carries over from one world to the next.
+    // fresh and nothing carries over from one world to the next. Main thread only.
     template <class T>
     T& runState() {
+        assertMainThread();
         auto& slot = runStates_[std::type_index(typeid(T))];
         if (!slot)
             slot = std::shared_ptr<void>(new T(), [](void* state) { delete static_cast<T*>(state); });
         return *static_cast<T*>(slot.get());
+    }
+
+    // Run state that other threads reach too (a log output, say): made on first use like runState(), from
+    // any thread, and shared, so that a thread that took it may keep it past the world; T guards its own
+    // fields. currentSharedRunState() is the current world's, for a thread that knows no world; nullptr
+    // while no world is current.
+    template <class T>
+    std::shared_ptr<T> sharedRunState() {
+        return shared_->get<T>();
+    }
+    template <class T>
+    static std::shared_ptr<T> currentSharedRunState() {
+        auto shared = currentShared();
+        return shared ? shared->get<T>() : nullptr;
     }
 
     // Scenes.
@@ -277,6 +294,24 @@ class World {
     template <class F>
     static void visit(SceneObject& object, F& f, bool includeInactive);
 
+    struct SharedRunStates {
+        std::mutex mutex;
+        std::unordered_map<std::type_index, std::shared_ptr<void>> states;
+        template <class T>
+        std::shared_ptr<T> get() {
+            std::lock_guard lock(mutex);
+            auto& slot = states[std::type_index(typeid(T))];
+            if (!slot)
+                slot = std::make_shared<T>();
+            return std::static_pointer_cast<T>(slot);
+        }
+    };
+    // The current world's shared run state, kept beside current_ for threads that must not read current_.
+    static std::shared_ptr<SharedRunStates> currentShared();
+    static std::shared_ptr<SharedRunStates>& currentSharedSlot();  // under currentSharedMutex()
+    static void setCurrent(World* world);
+
+    // The current world is one for the process, as the engine's calls without a world argument need.
     static World* current_;
     World* previous_;
     Clock* clock_;
@@ -289,6 +324,7 @@ class World {
     Container container_;
     RoutineScheduler routines_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> runStates_;
+    std::shared_ptr<SharedRunStates> shared_ = std::make_shared<SharedRunStates>();
     std::thread::id mainThreadId_;
     std::shared_ptr<MainThreadQueue> mainThread_;
     // Holds the services in their slots and takes them down in the reverse order of the slots.

@@ -12,8 +12,9 @@ namespace engine {
 class World;
 
 // Pictures shipped as resources (PNG or JPEG files), by resource path without extension
-// ("Textures/Logo"). A texture stays shared while anything holds it; nullptr (and the reason in *error)
-// when the file is missing or cannot be decoded.
+// ("Textures/Logo"). Within a world a texture stays shared while anything holds it (the world's texture
+// cache, which goes with the world); nullptr (and the reason in *error) when the file is missing or cannot
+// be decoded. Main thread only.
 class Assets {
   public:
     static std::shared_ptr<Texture2D> texture(World& world, std::string_view path,

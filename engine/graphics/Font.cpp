@@ -12,7 +12,8 @@ namespace engine {
 
 namespace {
 
-// The FreeType library and the loaded fonts; the fonts go before the library does.
+// The FreeType library and the loaded fonts; the fonts go before the library does. Process-wide: the
+// library and the system's font files are the same for every world.
 struct FontRegistry {
     FT_Library library = nullptr;
     std::filesystem::path directory = "/usr/share/fonts/truetype/dejavu";

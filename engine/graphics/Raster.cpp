@@ -210,6 +210,7 @@ void drawBilinearRows(RgbaImage& target, const PixelRect& px, const Texture2D& t
         hi = std::max({hi, t.i0, t.i1});
     }
     const size_t used = hi - lo + 1;
+    // Scratch rows kept per thread so a draw does not allocate; filled anew by every call, so no state.
     static thread_local std::vector<uint32_t> line, left, right, out;
     static thread_local std::vector<uint8_t> blended;
     static thread_local std::vector<uint16_t> weights;

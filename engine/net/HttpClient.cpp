@@ -20,7 +20,7 @@ namespace engine::net {
 namespace {
 
 void globalInit() {
-    static std::once_flag once;
+    static std::once_flag once;  // libcurl's global set-up is once per process
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 

@@ -204,6 +204,7 @@ std::shared_ptr<Material> TemplateValue<std::shared_ptr<Material>>::read(const T
 }
 
 namespace {
+// A type registry: the same types for every world, registered once for the process.
 std::map<std::string, ComponentType, std::less<>>& registry() {
     static std::map<std::string, ComponentType, std::less<>> types;
     return types;

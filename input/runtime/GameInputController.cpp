@@ -25,6 +25,7 @@ using controls::InputDevice;
 struct Statics {
     GameInputController::InputMode mode = GameInputController::InputMode::TOUCH;
     std::array<int, 8> actions{};  // A, B, X, Y, L1, L2, R1, R2
+    std::array<GameInputController::Keys, 2> playerKeys{};
 };
 
 Statics& statics() {
@@ -65,6 +66,9 @@ std::string captureName(const std::string& name) {
 
 }  // namespace
 
+std::array<GameInputController::Keys, 2>& GameInputController::PlayerKeys() {
+    return statics().playerKeys;
+}
 GameInputController::InputMode& GameInputController::currentInputMode() {
     return statics().mode;
 }
@@ -102,7 +106,7 @@ void GameInputController::inject(engine::Container& container) {
 
 void GameInputController::awake() {
     app::RunInstance<GameInputController>::set(this);
-    PlayerKeys = {};
+    PlayerKeys() = {};
     pre_keys = {};
     controls::Controls::of(world());
 
@@ -212,7 +216,7 @@ void GameInputController::SaveInputSettings() {
 }
 
 void GameInputController::set(int player, int button) {
-    auto& keys = PlayerKeys[static_cast<size_t>(player)];
+    auto& keys = PlayerKeys()[static_cast<size_t>(player)];
     switch (button) {
         case BTN_C1:
             keys[BTN_B] = keys[BTN_C] = 1;
@@ -232,7 +236,7 @@ void GameInputController::set(int player, int button) {
 }
 
 void GameInputController::ClearInput(int player) {
-    PlayerKeys[static_cast<size_t>(player)].fill(0);
+    PlayerKeys()[static_cast<size_t>(player)].fill(0);
 }
 
 void GameInputController::update() {
@@ -264,8 +268,8 @@ void GameInputController::update() {
         mIsPlayerAction = false;
         reportPlayerAction();
     }
-    if (cbInputHasChange && PlayerKeys[0] != pre_keys) {
-        pre_keys = PlayerKeys[0];
+    if (cbInputHasChange && PlayerKeys()[0] != pre_keys) {
+        pre_keys = PlayerKeys()[0];
         cbInputHasChange();
     }
 }

@@ -58,8 +58,8 @@ class GameInputController : public engine::Behaviour {
     using Keys = std::array<uint8_t, kKeyCount>;
 
     // The key arrays: element 0 is player 1, rebuilt every frame; element 1 is player 2 and stays zero.
-    // Readers copy what they need after the change callback returns.
-    static inline std::array<Keys, 2> PlayerKeys{};
+    // Readers copy what they need after the change callback returns. Run state of the current world.
+    static std::array<Keys, 2>& PlayerKeys();
 
     using OnInputChange = std::function<void()>;
 

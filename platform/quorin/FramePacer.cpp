@@ -13,7 +13,7 @@ class SystemTime : public TimeSource {
 }  // namespace
 
 TimeSource& TimeSource::system() {
-    static SystemTime* time = new SystemTime;
+    static SystemTime* time = new SystemTime;  // stateless: the system's clock, the same for every world
     return *time;
 }
 

@@ -29,10 +29,15 @@ T* find(SceneObject* root, const std::string& name) {
 MyUIManager& ui() {
     return *MyUIManager::Instance();
 }
+// The demo's random source: run state of the world, with the generator's default seed, so that every world
+// (and every headless run) places the pool's objects alike.
+struct DemoRandom {
+    std::mt19937 engine;
+};
 // A whole number drawn evenly from [low, high).
 int draw(int low, int high) {
-    static std::mt19937 engine{std::random_device{}()};
-    return std::uniform_int_distribution<int>(low, high - 1)(engine);
+    auto& random = engine::World::current().runState<DemoRandom>();
+    return std::uniform_int_distribution<int>(low, high - 1)(random.engine);
 }
 // The demo's scenes: the main menu with its HUD and the demo panels, and the game-play scene with the
 // splash panel.

@@ -19,8 +19,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
-#include "toolkit/OstrineDebug.h"
 #include "tools/test-backend/TestBackend.h"
 
 using Screen = devscreen::Test;
@@ -45,8 +45,6 @@ struct ScreenRig {
     ScreenRig() : backend(backendOptions()) {
         engine::Log::setEcho(false);
         engine::Log::startCapture();
-        app::OstrineDebug::SetOutput([this](app::OstrineDebug::Level, std::string_view,
-                                            const std::string& text) { debugLines.push_back(text); });
         EXPECT_TRUE(backend.start());
         backend.setClockMs(t.clock().utcNowMs());
         std::string certificate = (t.storage() / "backend.pem").string();
@@ -68,10 +66,7 @@ struct ScreenRig {
         settle();
         backend.clearRequests();
     }
-    ~ScreenRig() {
-        app::OstrineDebug::SetOutput(nullptr);
-        engine::Log::stopCapture();
-    }
+    ~ScreenRig() { engine::Log::stopCapture(); }
 
     engine::World& world() { return t.world(); }
     engine::SceneObject& canvas() { return screen->object(); }
@@ -103,7 +98,8 @@ struct ScreenRig {
         return root.findChild(path)->getComponent<engine::Text>()->text();
     }
     bool logged(const std::string& line) const {
-        return std::find(debugLines.begin(), debugLines.end(), line) != debugLines.end();
+        auto lines = debugLog.texts();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
     bool signIn() {
@@ -125,7 +121,7 @@ struct ScreenRig {
     testbackend::TestBackend backend;  // outlives the world, whose clients close their connections first
     testing_support::TestWorld t;
     Screen* screen = nullptr;
-    std::vector<std::string> debugLines;
+    testing_support::LogCapture debugLog;
 };
 
 TEST(BackendScreen, IsASceneOnlyWithTheDevelopmentSettingAtOne) {
@@ -201,7 +197,7 @@ TEST(BackendScreen, UploadWithoutACellIdAsksForANewCell) {
         if (*c.logLine)
             EXPECT_TRUE(rig.logged(c.logLine));
         else
-            EXPECT_TRUE(std::any_of(rig.debugLines.begin(), rig.debugLines.end(), [](const std::string& l) {
+            EXPECT_TRUE(std::ranges::any_of(rig.debugLog.texts(), [](const std::string& l) {
                 return l.rfind("CloudCellUploadResult id: old-1 ", 0) == 0;
             }));
     }

@@ -10,8 +10,9 @@
 #include "emulation/QuorinLibrary.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "toolkit/OstrineDebug.h"
 #include "tests/emulation/EmulatorFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestWorld.h"
 
 namespace emulation_test {
 namespace {
@@ -131,13 +132,13 @@ TEST_F(VantorTessaroTest, SaveAndLoadSlotFiles) {
     run(25, scriptedKeys(70));
 
     std::vector<std::string> lines;
-    app::OstrineDebug::SetOutput(
-        [&](app::OstrineDebug::Level level, std::string_view tag, const std::string& text) {
-            lines.push_back((level == app::OstrineDebug::Level::Error ? "error " : "") + std::string(tag) +
-                            ": " + text);
-        });
-    emulator_->LoadGame(path("Save/0.sav"), VantorTessaro::GAME_CRC);
-    app::OstrineDebug::SetOutput(nullptr);
+    {
+        testing_support::TestWorld world;  // the log output lives in a world
+        testing_support::LogCapture log;
+        emulator_->LoadGame(path("Save/0.sav"), VantorTessaro::GAME_CRC);
+        lines = log.texts();
+        EXPECT_THAT(log.errors(), testing::IsEmpty());
+    }
     EXPECT_THAT(lines, testing::Contains("SAVELOAD: LoadGame = " + path("Save/0.sav") + " - crc = " +
                                          std::to_string(VantorTessaro::GAME_CRC)))
         << "a normal load is an info line";
@@ -207,9 +208,10 @@ TEST_F(VantorTessaroTest, MemoryAndRomAccess) {
 
 TEST_F(VantorTessaroTest, InputFromTheControllerAndShortArrays) {
     struct InputController {
-        std::array<std::vector<uint8_t>, 2> PlayerKeys;
+        std::array<std::vector<uint8_t>, 2> keys;
+        const std::array<std::vector<uint8_t>, 2>& PlayerKeys() const { return keys; }
     } controller;
-    controller.PlayerKeys[0] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};  // right, only 12 bytes
+    controller.keys[0] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};  // right, only 12 bytes
     int x0 = emulator_->GetValueAt(0xFF0010, true, false);
     emulation::Emulator& emulator = *emulator_;
     emulator.UpdateInput(controller);

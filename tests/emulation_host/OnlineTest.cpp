@@ -74,9 +74,9 @@ TEST_F(OnlineTest, TheHostTellsTheRelayItIsReadyAndSendsInputInsteadOfPassingItT
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].group, 0);
     EXPECT_EQ(sent[0].command, MultiplayerManager::kCommandReady);
-    input::GameInputController::PlayerKeys[0][9] = 1;
+    input::GameInputController::PlayerKeys()[0][9] = 1;
     host->CBInputHasChange();
-    input::GameInputController::PlayerKeys[0][9] = 0;
+    input::GameInputController::PlayerKeys()[0][9] = 0;
     EXPECT_EQ(fake->count("UpdateInput"), 0);
     sent = match->takeSent();
     ASSERT_EQ(sent.size(), 1u);

@@ -23,11 +23,11 @@ class RealCoreTest : public HostFixture {
     // The picture after the given frames with RIGHT held from the first one on or not.
     std::vector<uint8_t> run(bool right, int frames) {
         playing();
-        input::GameInputController::PlayerKeys = {};
-        input::GameInputController::PlayerKeys[0][input::GameInputController::BTN_RIGHT] = right;
+        input::GameInputController::PlayerKeys() = {};
+        input::GameInputController::PlayerKeys()[0][input::GameInputController::BTN_RIGHT] = right;
         host->CBInputHasChange();
         t.frames(frames);
-        input::GameInputController::PlayerKeys = {};
+        input::GameInputController::PlayerKeys() = {};
         return host->GetRawImgData();
     }
 

@@ -53,8 +53,8 @@ class InputRig {
 
     engine::InputSystem& in() { return engine::InputSystem::of(t.world()); }
     controls::Controls& controls() { return controls::Controls::of(t.world()); }
-    const Keys& keys() const { return input::GameInputController::PlayerKeys[0]; }
-    const Keys& player2() const { return input::GameInputController::PlayerKeys[1]; }
+    const Keys& keys() const { return input::GameInputController::PlayerKeys()[0]; }
+    const Keys& player2() const { return input::GameInputController::PlayerKeys()[1]; }
     input::ControllerConfig& config() { return *input::ControllerConfig::Instance(); }
 
     void connectPad(const std::string& name = "Script Pad") {

@@ -107,7 +107,7 @@ TEST_F(MappingDialogTest, BindingSwapsWithTheButtonThatHeldTheKeyAndConfirmSaves
     // B is BTN_B's key: the two swap; the game sees nothing of the key.
     in().setControllerButton(kPad, kB, true);
     t.frame();
-    EXPECT_EQ(GIC::PlayerKeys[0], GIC::Keys{});
+    EXPECT_EQ(GIC::PlayerKeys()[0], GIC::Keys{});
     in().setControllerButton(kPad, kB, false);
     t.frame();
     EXPECT_THAT(names("BTN_A"), ElementsAre("B", "NONE"));
@@ -155,7 +155,7 @@ TEST_F(MappingDialogTest, UnheldKeyReplacesThePlaceAndTheOldKeyThenPressesNothin
     t.seconds(1);
     in().setControllerButton(kPad, kA, true);
     t.frame();
-    EXPECT_EQ(GIC::PlayerKeys[0], GIC::Keys{});
+    EXPECT_EQ(GIC::PlayerKeys()[0], GIC::Keys{});
 }
 
 TEST_F(MappingDialogTest, ResetThenCloseBringsTheSavedMappingBack) {
@@ -185,7 +185,7 @@ TEST_F(MappingDialogTest, DoneKeepsCaptureWhileTheDialogIsOpenAndClosingItEndsCa
     EXPECT_FALSE(inputController->isKeyBindingEnabled);
     in().setControllerButton(kPad, kA, true);
     t.frame();
-    EXPECT_EQ(GIC::PlayerKeys[0][GIC::BTN_A], 1);
+    EXPECT_EQ(GIC::PlayerKeys()[0][GIC::BTN_A], 1);
 }
 
 TEST_F(MappingDialogTest, DoneThenAKeyStillBindsThePlaceChosenBefore) {

@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/OstrineDebug.h"
 #include "engine/core/Clock.h"
 #include "multiplayer/net/RelayLink.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestWorld.h"
 #include "tests/support/relay/TestRelay.h"
 
 namespace multiplayer_testing {
@@ -103,33 +104,13 @@ inline bool await(const std::function<bool()>& condition, const std::function<vo
     return condition();
 }
 
-// Collects the log lines written while it lives.
-class LogCapture {
-  public:
-    LogCapture() {
-        app::OstrineDebug::SetOutput(
-            [this](app::OstrineDebug::Level, std::string_view tag, const std::string& text) {
-                std::lock_guard guard(mutex_);
-                lines_.push_back(std::string(tag) + ": " + text);
-            });
-    }
-    ~LogCapture() { app::OstrineDebug::SetOutput(nullptr); }
-    bool contains(const std::string& part) const {
-        std::lock_guard guard(mutex_);
-        for (const auto& line : lines_) {
-            if (line.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard guard(mutex_);
-        return lines_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+// Collects the log lines written while it lives. The link runs without a world; its lines go to the output
+// of the world made here for them.
+struct LogCapture {
+    testing_support::TestWorld world;
+    testing_support::LogCapture log;
+    bool contains(const std::string& part) const { return log.contains(part); }
+    std::vector<std::string> lines() const { return log.texts(); }
 };
 
 }  // namespace multiplayer_testing

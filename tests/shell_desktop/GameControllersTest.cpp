@@ -137,7 +137,7 @@ TEST_F(GameControllersTest, AVirtualPadPressesConsoleButtonsByItsNameAndAJoystic
     t.frame();
     EXPECT_EQ(controls::Controls::of(t.world()).ActiveDeviceName(), "Test Pad");
     EXPECT_EQ(input::ControllerConfig::Instance()->currentControllerName(), "Test Pad");
-    EXPECT_EQ(input::GameInputController::PlayerKeys[0][input::GameInputController::BTN_A], 1);
+    EXPECT_EQ(input::GameInputController::PlayerKeys()[0][input::GameInputController::BTN_A], 1);
     EXPECT_EQ(input::GameInputController::currentInputMode(),
               input::GameInputController::InputMode::HANDHELD);
 
@@ -153,7 +153,7 @@ TEST_F(GameControllersTest, AVirtualPadPressesConsoleButtonsByItsNameAndAJoystic
     SDL_JoystickUpdate();
     pump();
     t.frame();
-    EXPECT_EQ(input::GameInputController::PlayerKeys[0][input::GameInputController::BTN_A], 1);
+    EXPECT_EQ(input::GameInputController::PlayerKeys()[0][input::GameInputController::BTN_A], 1);
     controller.object().setActive(false);
 }
 

@@ -5,12 +5,11 @@
 
 #include "app/ConfigString.h"
 #include "app/GameConfigs.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/MyLocalizationManager.h"
-#include "toolkit/OstrineDebug.h"
 
 using app::GameConfigs;
-using app::OstrineDebug;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -18,18 +17,8 @@ namespace {
 
 class Config : public testing::Test {
   protected:
-    void SetUp() override {
-        shipped = app::ConfigString::value;
-        OstrineDebug::SetOutput(
-            [this](OstrineDebug::Level level, std::string_view tag, const std::string& text) {
-                if (level == OstrineDebug::Level::Error)
-                    errors.push_back(std::string(tag) + ": " + text);
-            });
-    }
-    void TearDown() override {
-        OstrineDebug::SetOutput(nullptr);
-        app::ConfigString::value = shipped;
-    }
+    void SetUp() override { shipped = app::ConfigString::value; }
+    void TearDown() override { app::ConfigString::value = shipped; }
     void device(const std::string& language) { t.world().application().info().systemLanguage = language; }
     // The shipped document with some keys replaced (a null value removes the key).
     void document(const nlohmann::json& changes) {
@@ -44,8 +33,8 @@ class Config : public testing::Test {
     }
 
     testing_support::TestWorld t;
+    testing_support::LogCapture log;
     std::string shipped;
-    std::vector<std::string> errors;
 };
 
 TEST_F(Config, ShippedDocumentIsAnObjectOfStringsWithoutSecrets) {
@@ -77,7 +66,7 @@ TEST_F(Config, LoadsTheShippedValues) {
     EXPECT_EQ(GameConfigs::gameModeAddress(), 0);
     EXPECT_THAT(GameConfigs::actionModeList(), ElementsAre(0));
     EXPECT_EQ(GameConfigs::GameClientVersion(), 100);
-    EXPECT_THAT(errors, IsEmpty());
+    EXPECT_THAT(log.errors(), IsEmpty());
     EXPECT_EQ(GameConfigs::SETTING_PATH(), t.storage().string() + "/Settings");
 }
 
@@ -130,7 +119,7 @@ TEST_F(Config, ReminderValuesParseCountUnitAndTime) {
 TEST_F(Config, MissingOrMalformedReminderKeepsItsInitialRecord) {
     for (nlohmann::json bad : {nlohmann::json(), nlohmann::json("soon"), nlohmann::json("2-d-16:45")}) {
         GameConfigs::ResetToInitialValues();
-        errors.clear();
+        log.clear();
         document({{"local_notification_2", bad}});
         GameConfigs::LoadConfig();
         const auto& r = GameConfigs::localNotificationData()[1];
@@ -141,7 +130,7 @@ TEST_F(Config, MissingOrMalformedReminderKeepsItsInitialRecord) {
         EXPECT_EQ(r.title, "");
         EXPECT_EQ(r.content, "");
         EXPECT_EQ(GameConfigs::localNotificationData()[2].delay, 4 * 86400) << "the others still load";
-        EXPECT_FALSE(errors.empty());
+        EXPECT_FALSE(log.errors().empty());
     }
 }
 
@@ -185,12 +174,12 @@ TEST_F(Config, RomListsThatCannotBeMatchedUseTheEnImage) {
     };
     for (const auto& c : cases) {
         GameConfigs::ResetToInitialValues();
-        errors.clear();
+        log.clear();
         GameConfigs::SetROMLanguageCode("EU");
         document({{"selectedRomLanguages", c.languages}, {"selectedRomName", c.names}});
         GameConfigs::LoadConfig();
         EXPECT_EQ(GameConfigs::selectedRomName(), "ROMs/R_EN");
-        EXPECT_THAT(errors, ElementsAre(c.error));
+        EXPECT_THAT(log.errors(), ElementsAre(c.error));
     }
 }
 
@@ -209,12 +198,12 @@ TEST_F(Config, DynamicStartButtonOnlyWithItsKey) {
     EXPECT_THAT(GameConfigs::actionModeList(), ElementsAre(1, 3));
 
     GameConfigs::ResetToInitialValues();
-    errors.clear();
+    log.clear();
     document({{"dynamicStartButton", "1"}, {"actionModeList", "1;x"}});
     GameConfigs::LoadConfig();
     EXPECT_FALSE(GameConfigs::useDynamicStartButton());
     EXPECT_THAT(GameConfigs::actionModeList(), IsEmpty());
-    EXPECT_THAT(errors, ElementsAre("OSR: [LoadConfig] - Cannot config start button"));
+    EXPECT_THAT(log.errors(), ElementsAre("OSR: [LoadConfig] - Cannot config start button"));
     EXPECT_EQ(GameConfigs::GameCode(), "VL") << "the load goes on";
 }
 
@@ -223,7 +212,7 @@ TEST_F(Config, MissingKeysAndANonObjectDocument) {
     GameConfigs::LoadConfig();
     EXPECT_EQ(GameConfigs::GameCode(), "");
     EXPECT_FALSE(GameConfigs::isDecimal());
-    EXPECT_THAT(errors, testing::Contains("CONTROL: ERROR - NO CONFIG FOUND FOR KEY GameCode"));
+    EXPECT_THAT(log.errors(), testing::Contains("CONTROL: ERROR - NO CONFIG FOUND FOR KEY GameCode"));
 
     for (const char* text : {"[1,2]", "not json", ""}) {
         GameConfigs::ResetToInitialValues();

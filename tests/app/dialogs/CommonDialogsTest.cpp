@@ -14,8 +14,8 @@
 #include "engine/ui/StandaloneInputModule.h"
 #include "engine/ui/Text.h"
 #include "tests/app/dialogs/DialogFixture.h"
+#include "tests/support/LogCapture.h"
 #include "toolkit/MyLocalizationManager.h"
-#include "toolkit/OstrineDebug.h"
 
 namespace {
 
@@ -76,17 +76,14 @@ class OpenerRefusalTest : public CommonDialogsTest, public testing::WithParamInt
 TEST_P(OpenerRefusalTest, TheOpenerReturnsNoneAndLeavesNothingWhenItCannotStackTheDialog) {
     const RefusalCase& c = GetParam();
     std::vector<std::string> errors;
-    app::OstrineDebug::SetOutput(
-        [&](app::OstrineDebug::Level level, std::string_view, const std::string& text) {
-            if (level == app::OstrineDebug::Level::Error)
-                errors.push_back(text);
-        });
+    auto log = std::make_unique<testing_support::LogCapture>();
     opener->dialogTemplate = kConfirmation;
     c.arrange(*this);
     size_t objectsBefore = canvas->object().childCount();
     EXPECT_EQ(opener->OpenDialog(), nullptr);
     t.frame();
-    app::OstrineDebug::SetOutput(nullptr);
+    errors = log->errors();
+    log.reset();
     c.reached(*this, errors);
     EXPECT_EQ(dialogObjects(), 0u);
     EXPECT_EQ(canvas->object().childCount(), objectsBefore);

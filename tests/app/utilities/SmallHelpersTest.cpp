@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/EnableDebugLog.h"
 #include "app/EnumCollection.h"
 #include "app/EnumParser.h"
 #include "app/EventSystemV2.h"
 #include "app/SingletonMono.h"
 #include "app/TimeUtils.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/MyLogger.h"
 #include "toolkit/OstrineDebug.h"
@@ -19,7 +22,7 @@ using testing::IsEmpty;
 namespace {
 
 TEST(EnumParser, CachesByLowerCaseKeyOnlyAfterAnExactParse) {
-    EnumParser::Clear();
+    testing_support::TestWorld t;
     using Topic = EnumCollection::SubscribedTopic;
     EXPECT_THROW(EnumParser::ConvertToEnum<Topic>("under_13"), std::invalid_argument);
     EXPECT_EQ(EnumParser::ConvertToEnum<Topic>("Under_13"), Topic::Under_13);
@@ -42,7 +45,6 @@ TEST(TimeUtils, InvariantPatterns) {
 }
 
 TEST(OstrineDebug, WritesNothingAndEvaluatesNothingWithoutAnOutput) {
-    OstrineDebug::SetOutput(nullptr);
     OstrineDebug::Log("OSR", static_cast<const char*>(nullptr));
     OstrineDebug::Log(nullptr);
     OstrineDebug::LogFormat("OSR", "{0} {1}", {nullptr, 3});
@@ -52,6 +54,7 @@ TEST(OstrineDebug, WritesNothingAndEvaluatesNothingWithoutAnOutput) {
 }
 
 TEST(OstrineDebug, AnOutputReceivesTagAndFormattedText) {
+    testing_support::TestWorld t;
     std::vector<std::string> lines;
     OstrineDebug::SetOutput([&](OstrineDebug::Level level, std::string_view tag, const std::string& text) {
         lines.push_back(std::to_string(static_cast<int>(level)) + "/" + std::string(tag) + "/" + text);
@@ -60,7 +63,15 @@ TEST(OstrineDebug, AnOutputReceivesTagAndFormattedText) {
     OstrineDebug::LogError("fatal");
     OstrineDebug::Log(static_cast<const char*>(nullptr));
     OstrineDebug::SetOutput(nullptr);
+    OstrineDebug::Log("after");
     EXPECT_EQ(lines, (std::vector<std::string>{"0/ROM/2 of 3", "2//fatal", "0//"}));
+}
+
+TEST(OstrineDebug, LinesFromAnotherThreadReachTheWorldsOutput) {
+    testing_support::TestWorld t;
+    testing_support::LogCapture log;
+    std::thread([] { OstrineDebug::LogError("NET", "from a worker"); }).join();
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"NET: from a worker"});
 }
 
 TEST(OstrineDebug, InitialiseLoadsTheTagFilter) {
@@ -75,9 +86,8 @@ TEST(EnableDebugLog, EverySeventhPressSwitchesTheToolkitLoggerOn) {
     auto& button = engine::SceneObject::create("hidden").addComponent<app::EnableDebugLog>();
     for (int press = 1; press <= 15; ++press) {
         button.OnClick();
-        EXPECT_EQ(MyClasses::MyLogger::ENABLE_LOG, press % 7 == 0) << press;
+        EXPECT_EQ(MyClasses::MyLogger::ENABLE_LOG(), press % 7 == 0) << press;
     }
-    MyClasses::MyLogger::ENABLE_LOG = false;
 }
 
 class Service : public app::SingletonMono<Service> {};

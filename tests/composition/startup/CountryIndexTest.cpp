@@ -8,6 +8,7 @@
 #include "consent/CountryIndexAtStart.h"
 #include "engine/core/Files.h"
 #include "tests/composition/startup/AppFixture.h"
+#include "tests/support/LogCapture.h"
 #include "toolkit/OstrineDebug.h"
 
 namespace {
@@ -87,15 +88,16 @@ TEST_F(CountryIndexTest, HostileStoredIndexesFallBackOnTheShippedOnes) {
         std::filesystem::remove(GameConfigs::SETTING_PATH() + "/country_regulation.txt");
         storeFile(row.file, row.text);
         country("us");
-        std::vector<std::string> lines;
-        app::OstrineDebug::SetOutput([&](app::OstrineDebug::Level, std::string_view,
-                                         const std::string& text) { lines.push_back(text); });
-        EXPECT_TRUE(consent::ApplyCountryIndexAtStart());
-        app::OstrineDebug::SetOutput(nullptr);
+        std::vector<testing_support::LogCapture::Line> lines;
+        {
+            testing_support::LogCapture log;
+            EXPECT_TRUE(consent::ApplyCountryIndexAtStart());
+            lines = log.lines();
+        }
         ASSERT_FALSE(lines.empty());
-        EXPECT_NE(lines.front().find(row.logged), std::string::npos) << lines.front();
+        EXPECT_NE(lines.front().text.find(row.logged), std::string::npos) << lines.front().text;
         for (const auto& line : lines)
-            EXPECT_LT(line.size(), 400u) << "no document in a message";
+            EXPECT_LT(line.text.size(), 400u) << "no document in a message";
         EXPECT_EQ(GameConfigs::eCountryType(), Type::coppa) << "the shipped index applies";
     }
 }

@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "platform/movie/FullScreenMovie.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
-#include "toolkit/OstrineDebug.h"
 
 namespace {
 
@@ -30,23 +30,17 @@ struct LogoRig {
         if (movie)
             std::ofstream(assets / app::Logo::kMovie)
                 << R"({"width": 64, "height": 36, "frameRate": 30, "segments": [{"duration": 0.5, "color": "#FFFFFF"}]})";
-        app::OstrineDebug::SetOutput(
-            [this](app::OstrineDebug::Level level, std::string_view, const std::string& text) {
-                if (level == app::OstrineDebug::Level::Error)
-                    errors.push_back(text);
-            });
         auto& object = engine::SceneObject::create("Logo");
         splash = &object.addComponent<SplashStandIn>();
         logo = &object.addComponent<app::Logo>();
         logo->splashScene = *splash;
         t.frame();
     }
-    ~LogoRig() { app::OstrineDebug::SetOutput(nullptr); }
 
     testing_support::TestWorld t;
+    testing_support::LogCapture log;
     SplashStandIn* splash = nullptr;
     app::Logo* logo = nullptr;
-    std::vector<std::string> errors;
 };
 
 TEST(Logo, StartingItDoesNothing) {
@@ -91,7 +85,7 @@ TEST(Logo, TheIntroMovieEndsInTheSplashGoingOn) {
         EXPECT_LE(after, 4);
         rig.t.frames(10);
         EXPECT_EQ(rig.splash->continued, std::vector<std::string>{""});
-        EXPECT_EQ(rig.errors, std::vector<std::string>{"OSR - INTRO VIDEO FINISHED"});
+        EXPECT_EQ(rig.log.errors(), std::vector<std::string>{"OSR - INTRO VIDEO FINISHED"});
         EXPECT_FALSE(rig.logo->finishplayvideo);
     }
 }

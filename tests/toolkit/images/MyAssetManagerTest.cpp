@@ -1,30 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/MyAssetManager.h"
-#include "toolkit/OstrineDebug.h"
 
-using app::OstrineDebug;
 using MyClasses::MyAssetManager;
 
 namespace {
 
 class Assets : public testing::Test {
   protected:
-    void SetUp() override {
-        MyAssetManager::ClearCache();
-        OstrineDebug::SetOutput([this](OstrineDebug::Level level, std::string_view, const std::string& text) {
-            if (level == OstrineDebug::Level::Error)
-                errors.push_back(text);
-        });
-    }
-    void TearDown() override {
-        OstrineDebug::SetOutput(nullptr);
-        MyAssetManager::ClearCache();
-    }
+    void SetUp() override { MyAssetManager::ClearCache(); }
+    void TearDown() override { MyAssetManager::ClearCache(); }
     testing_support::TestWorld t;
-    std::vector<std::string> errors;
+    testing_support::LogCapture log;
 };
 
 TEST_F(Assets, GreyScaleMaterialIsSharedAndGreys) {
@@ -35,7 +25,7 @@ TEST_F(Assets, GreyScaleMaterialIsSharedAndGreys) {
     EXPECT_EQ(MyAssetManager::Get2DGrayScale(), material);
     EXPECT_NE(MyAssetManager::LoadMaterial("2DGrayScale", false), material)
         << "without the cache, a fresh load";
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.errors().empty());
 }
 
 TEST_F(Assets, MissingResourcesAnswerNoneAndReportEveryTime) {
@@ -43,12 +33,13 @@ TEST_F(Assets, MissingResourcesAnswerNoneAndReportEveryTime) {
         EXPECT_EQ(MyAssetManager::LoadSprite("NoSuchSprite", true), nullptr);
         EXPECT_EQ(MyAssetManager::LoadMaterial("NoSuchMaterial", true), nullptr);
     }
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "[MyAssetManager] LoadSprite(): Could not find file \"Sprites/NoSuchSprite\"",
-                          "[MyAssetManager] LoadMaterial(): Could not find file \"Materials/NoSuchMaterial\"",
-                          "[MyAssetManager] LoadSprite(): Could not find file \"Sprites/NoSuchSprite\"",
-                          "[MyAssetManager] LoadMaterial(): Could not find file \"Materials/NoSuchMaterial\"",
-                      }));
+    EXPECT_EQ(log.errors(),
+              (std::vector<std::string>{
+                  "[MyAssetManager] LoadSprite(): Could not find file \"Sprites/NoSuchSprite\"",
+                  "[MyAssetManager] LoadMaterial(): Could not find file \"Materials/NoSuchMaterial\"",
+                  "[MyAssetManager] LoadSprite(): Could not find file \"Sprites/NoSuchSprite\"",
+                  "[MyAssetManager] LoadMaterial(): Could not find file \"Materials/NoSuchMaterial\"",
+              }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/support/TestWorld.h"
 #include "toolkit/MyRandom.h"
 
 using MyClasses::MyRandom;
@@ -12,8 +13,7 @@ namespace {
 
 class Random : public testing::Test {
   protected:
-    void SetUp() override { MyRandom::Reset(); }
-    void TearDown() override { MyRandom::Reset(); }
+    testing_support::TestWorld world;  // the generator's state lives in it
 };
 
 // The sequence of the generator, worked out by hand from its definition for seed 7:

@@ -3,13 +3,12 @@
 
 #include <fstream>
 
-#include "toolkit/OstrineDebug.h"
 #include "engine/core/World.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/MyPoolManager.h"
 #include "toolkit/MyUtilities.h"
 
-using app::OstrineDebug;
 using engine::SceneObject;
 using MyClasses::EPoolType;
 using MyClasses::MyPoolManager;
@@ -26,13 +25,9 @@ class Pools : public testing::Test {
         std::filesystem::create_directories(root / "Templates/UI");
         std::ofstream(root / "Templates/UI/ui_1.json") << R"({"name": "ui_1"})";
         t.world().resources().setRoot(root);
-        OstrineDebug::SetOutput([this](OstrineDebug::Level, std::string_view, const std::string& text) {
-            lines.push_back(text);
-        });
         MyPoolManager::DestroyInstance();
     }
     void TearDown() override {
-        OstrineDebug::SetOutput(nullptr);
         MyPoolManager::DestroyInstance();
         std::filesystem::remove_all(root);
     }
@@ -42,7 +37,7 @@ class Pools : public testing::Test {
 
     testing_support::TestWorld t;
     std::filesystem::path root;
-    std::vector<std::string> lines;
+    testing_support::LogCapture log;
 };
 
 TEST_F(Pools, HandOutReturnAndReuseInTheOrderOfReturn) {
@@ -91,7 +86,7 @@ TEST_F(Pools, HandOutReturnAndReuseInTheOrderOfReturn) {
     // The type of a later call is not looked at: the pool keeps UI.
     EXPECT_EQ(manager->Use("ui_1", EPoolType::Audio)->getComponent<MyPoolObject>()->Type(), EPoolType::UI);
     EXPECT_EQ(holder("Audio"), nullptr);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.texts().empty());
 }
 
 TEST_F(Pools, ObjectsOfNoPoolOfThisManagerStayWhereTheyAre) {
@@ -109,14 +104,15 @@ TEST_F(Pools, ObjectsOfNoPoolOfThisManagerStayWhereTheyAre) {
 TEST_F(Pools, AMissingTemplateYieldsNoneWithItsLineAndIsTriedAgain) {
     auto* manager = MyPoolManager::Instance();
     EXPECT_EQ(manager->Use("fx_1", EPoolType::Particle), nullptr);
-    EXPECT_THAT(lines, ElementsAre("[MyPooler] Create() - could not find file \"Templates/Particle/fx_1\""));
+    EXPECT_THAT(log.texts(),
+                ElementsAre("[MyPooler] Create() - could not find file \"Templates/Particle/fx_1\""));
     ASSERT_NE(holder("Particle/fx_1_Occupied"), nullptr);
     EXPECT_EQ(holder("Particle/fx_1_Occupied")->childCount(), 0u);
 
     std::filesystem::create_directories(root / "Templates/Particle");
     std::ofstream(root / "Templates/Particle/fx_1.json") << R"({"name": "fx_1"})";
     EXPECT_NE(manager->Use("fx_1", EPoolType::Particle), nullptr);
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(log.texts().size(), 1u);
 }
 
 TEST_F(Pools, ANewManagerStartsAfterTheOldOneWasDestroyedOrForgotten) {

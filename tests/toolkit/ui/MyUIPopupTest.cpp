@@ -1,6 +1,7 @@
 #include "engine/tween/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "tests/support/LogCapture.h"
 #include "tests/toolkit/ui/UiFramework.h"
 #include "toolkit/OstrineDebug.h"
 #include "toolkit/ui/MyUIDialogs.h"
@@ -47,8 +48,7 @@ class Popups : public UiFramework {
                     {"name": "FadeIn", "length": 0.25, "alpha": [0, 1]},
                     {"name": "FadeOut", "length": 0.25, "alpha": [1, 0]}]}],
                 "children": [{"name": "BG", "children": [{"name": "Text", "components": [{"type": "Text"}]}]}]})");
-        app::OstrineDebug::SetOutput([this](app::OstrineDebug::Level, std::string_view,
-                                            const std::string& text) { facade.push_back(text); });
+        facade.emplace();
         auto scene = std::make_shared<MyUIScene>(kTestScene, "Gameplay");
         manager->ListScene().push_back(scene);
         manager->ShowScene(kTestScene, EPanelID::Empty);
@@ -56,14 +56,14 @@ class Popups : public UiFramework {
         ASSERT_NE(manager->CanvasOnTop(), nullptr);
     }
     void TearDown() override {
-        app::OstrineDebug::SetOutput(nullptr);
+        facade.reset();
         UiFramework::TearDown();
     }
     engine::Button* buttonOf(const std::shared_ptr<MyClasses::MyUIPopup>& popup, const std::string& name) {
         return MyClasses::FindButton(popup->Root(), name);
     }
     bool withToastTemplate = true;
-    std::vector<std::string> facade;
+    std::optional<testing_support::LogCapture> facade;
 };
 
 TEST_F(Popups, APopupEntersLeavesOnAClickAndLeavesAnEmptyEntry) {
@@ -168,7 +168,7 @@ TEST_F(Popups, ASecondToastReplacesTheFirstAndHidesTwoSecondsLater) {
     t.frame(0.25f);
     EXPECT_EQ(toast.Animator()->currentState(), "FadeOut") << "2 s after the second call";
     EXPECT_FALSE(toast.HasTimer());
-    EXPECT_TRUE(facade.empty());
+    EXPECT_TRUE(facade->texts().empty());
 }
 
 TEST_F(Popups, TheToastDrawsOverTheWaitingPopup) {
@@ -231,8 +231,8 @@ TEST_F(PopupsWithoutToastTemplate, AFakeToastShowsWithoutAnimationAndHidesByDeac
     EXPECT_EQ(toast.Text()->object().name(), "Text") << "the fake's own text below BG";
     t.frames(2, 0.25f);
     EXPECT_FALSE(toast.Root()->activeSelf());
-    EXPECT_THAT(facade, ElementsAre("[MyUIManager] Toast() - could not find animation \"FadeIn\"",
-                                    "[MyUIManager] Toast() - could not find animation \"FadeOut\""));
+    EXPECT_THAT(facade->texts(), ElementsAre("[MyUIManager] Toast() - could not find animation \"FadeIn\"",
+                                             "[MyUIManager] Toast() - could not find animation \"FadeOut\""));
 }
 
 }  // namespace
