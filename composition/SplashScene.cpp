@@ -139,11 +139,8 @@ void SplashScene::ShowLocationSettingsInstruction() {
     std::string content =
         MyClasses::FormatText(MyClasses::MyLocalizationManager::LoadKey("_LOCATION_ENABLE_PERMISSIONS"),
                               {world().application().info().productName});
-    engine::Ref<SplashScene> self(this);
-    manager->CreateConfirmationDialog("", content, false, [self](const std::string& data) {
-        if (auto* splash = self.get())
-            splash->ContinueToMainMenu(data);
-    });
+    manager->CreateConfirmationDialog("", content, false,
+                                      engine::bindRef(this, &SplashScene::ContinueToMainMenu));
 }
 
 void SplashScene::InitialiseAds() {

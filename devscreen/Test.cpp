@@ -80,44 +80,39 @@ bool Test::FunctionPanelTakesTouches() const {
 void Test::LoginFacebook() {
     if (!sdk)
         return;
-    engine::Ref<Test> self(this);
     sdk->AuthenticateFB(
         textOf(facebookAccessToken).value_or(""), textOf(facebookAppId).value_or(""),
-        [self](Brenwick::TokenResult) {
-            if (auto* s = self.get()) {
-                s->SetFunctionPanelTouches(true);
-                if (auto* result = s->facebookResult.get())
-                    result->setText("OK");
-            }
-        },
-        [self](int code, const std::string& message) {
-            if (auto* s = self.get())
-                if (auto* result = s->facebookResult.get())
-                    result->setText(
-                        MyClasses::FormatText("errorCode: {0} errorMessage: {1}", {code, message}));
-        });
+        engine::bindRef(this,
+                        [](Test& s, Brenwick::TokenResult) {
+                            s.SetFunctionPanelTouches(true);
+                            if (auto* result = s.facebookResult.get())
+                                result->setText("OK");
+                        }),
+        engine::bindRef(this, [](Test& s, int code, const std::string& message) {
+            if (auto* result = s.facebookResult.get())
+                result->setText(MyClasses::FormatText("errorCode: {0} errorMessage: {1}", {code, message}));
+        }));
 }
 
 void Test::GetSaveList() {
     if (!sdk)
         return;
-    engine::Ref<Test> self(this);
     sdk->GetGameCellList(
-        [self](std::vector<CloudCellDataResult> cells) {
-            auto* s = self.get();
-            auto* content = s ? s->cellContent.get() : nullptr;
-            if (!content)
-                return;
-            for (const auto& cell : cells) {
-                auto* row = engine::Templates::of(s->world()).instantiate(s->testCell, content);
-                if (!row)
-                    return;  // logged by the templates
-                if (auto* view = row->getComponent<TestCell>())
-                    view->Setup(cell._id, cell.hoursNumber, cell.flagSaveAmazonS3, cell.datePlayUpdate,
-                                cell.fileUrl, cell.checkSum);
-                row->localScale = engine::Vector3::one();
-            }
-        },
+        engine::bindRef(this,
+                        [](Test& s, std::vector<CloudCellDataResult> cells) {
+                            auto* content = s.cellContent.get();
+                            if (!content)
+                                return;
+                            for (const auto& cell : cells) {
+                                auto* row = engine::Templates::of(s.world()).instantiate(s.testCell, content);
+                                if (!row)
+                                    return;  // logged by the templates
+                                if (auto* view = row->getComponent<TestCell>())
+                                    view->Setup(cell._id, cell.hoursNumber, cell.flagSaveAmazonS3,
+                                                cell.datePlayUpdate, cell.fileUrl, cell.checkSum);
+                                row->localScale = engine::Vector3::one();
+                            }
+                        }),
         nullptr);
 }
 
@@ -137,14 +132,10 @@ void Test::UploadSave() {
 void Test::DownloadSave() {
     if (!sdk)
         return;
-    engine::Ref<Test> self(this);
     std::string path = textOf(cellPathDownload).value_or("");
     sdk->GetGameCellInfo(
         textOf(cellIdDownload).value_or(""),
-        [self, path](CloudCellDataResult cell) {
-            if (auto* s = self.get())
-                s->DownloadFile(path, cell);
-        },
+        engine::bindRef(this, [path](Test& s, CloudCellDataResult cell) { s.DownloadFile(path, cell); }),
         nullptr);
 }
 

@@ -118,11 +118,7 @@ void OstrineManager::StartUp() {
 
     if (auto* input = inputController.get()) {
         input->setEnabled(true);
-        engine::Ref<OstrineManager> self(this);
-        input->SetCBInputHasChange([self] {
-            if (auto* host = self.get())
-                host->CBInputHasChange();
-        });
+        input->SetCBInputHasChange(engine::bindRef(this, &OstrineManager::CBInputHasChange));
     }
 }
 
@@ -254,11 +250,8 @@ void OstrineManager::ShowErrorAndLeave(const std::string& contentKey) {
 bool OstrineManager::TryShowError() {
     if (pendingError_.empty())
         return true;
-    engine::Ref<OstrineManager> self(this);
-    auto leave = [self](const std::string&) {
-        if (auto* host = self.get())
-            host->BackToMainMenu();
-    };
+    auto leave =
+        engine::bindRef(this, [](OstrineManager& host, const std::string&) { host.BackToMainMenu(); });
     // Only the game scene's own controller, once loaded, may take the dialog: during the change of scene
     // the one handed over last can still be the menu's.
     auto* controllers = world().container().tryResolve<app::ISceneController>();

@@ -103,13 +103,8 @@ void DialogAdvancedControlSettings::setUp() {
         }
     }
 
-    engine::Ref<DialogAdvancedControlSettings> self(this);
-    CallActionDelay(
-        [self] {
-            if (auto* dialog = self.get())
-                dialog->ShowAdvancedControlSettings();
-        },
-        static_cast<float>(kShowDelay));
+    CallActionDelay(engine::bindRef(this, &DialogAdvancedControlSettings::ShowAdvancedControlSettings),
+                    static_cast<float>(kShowDelay));
 
     overlay = world().find(kOverlayName);
     if (overlay && PlayScenePresent())
@@ -134,10 +129,8 @@ void DialogAdvancedControlSettings::setUp() {
 
     SetButtonLayout(layout);
 
-    onClosePopDialogAction = [self](engine::SceneObject& sender) {
-        if (auto* dialog = self.get())
-            dialog->OnPhysicalBackButtonPressed(sender);
-    };
+    onClosePopDialogAction =
+        engine::bindRef(this, &DialogAdvancedControlSettings::OnPhysicalBackButtonPressed);
 }
 
 void DialogAdvancedControlSettings::start() {
@@ -272,17 +265,11 @@ void DialogAdvancedControlSettings::askReset(void (DialogAdvancedControlSettings
         editor->SetAllButtonsVisibility(false);
         editor->SetDraggableStatus(false);
     }
-    engine::Ref<DialogAdvancedControlSettings> self(this);
-    auto answer = [self](void (DialogAdvancedControlSettings::*handler)(const std::string&)) {
-        return [self, handler](const std::string& data) {
-            if (auto* dialog = self.get())
-                (dialog->*handler)(data);
-        };
-    };
     if (app::GameManager* manager = GameManager())
         manager->CreateYesNoDialog(kDoNotHideParent, text("_ADVANCED_CONTROL_CONFIRM_RESET_TITLE"),
                                    text("_ADVANCED_CONTROL_CONFIRM_RESET"), text("_DIALOG_BUTTON_YES"),
-                                   text("_DIALOG_BUTTON_NO"), answer(yes), answer(no), false, false, nullptr);
+                                   text("_DIALOG_BUTTON_NO"), engine::bindRef(this, yes),
+                                   engine::bindRef(this, no), false, false, nullptr);
     setDimOverlay(true);
 }
 

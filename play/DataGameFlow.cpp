@@ -144,8 +144,8 @@ void SaveDataGameFlow::Validate() {
                 .content = Text("_DIALOG_CONTENT_SAVE_WITHOUT_INTERNET"),
                 .positiveButtonName = Text("_DIALOG_BUTTON_OK"),
                 .negativeButtonName = Text("_DIALOG_BUTTON_CANCEL"),
-                .onPositive = Guarded<SaveDataGameFlow>(
-                    [](SaveDataGameFlow& flow, const std::string&) { flow.CheckOverwrite(); }),
+                .onPositive = engine::bindRef(
+                    this, [](SaveDataGameFlow& flow, const std::string&) { flow.CheckOverwrite(); }),
                 .showCloseButton = true,
                 .closeWithEscape = true,
             });
@@ -159,7 +159,7 @@ void SaveDataGameFlow::Validate() {
         ShowRequiredSignIn();
         return;
     }
-    SlotAccount::CheckAccessToken(Guarded<SaveDataGameFlow>([](SaveDataGameFlow& flow, bool valid) {
+    SlotAccount::CheckAccessToken(engine::bindRef(this, [](SaveDataGameFlow& flow, bool valid) {
         if (valid)
             flow.saveGameFlow = SaveGameFlow::CHECKING_SHOW_ADS;
         else
@@ -170,7 +170,7 @@ void SaveDataGameFlow::Validate() {
 void SaveDataGameFlow::CheckOverwrite() {
     auto* saves = GameSave::Instance();
     if (IsConnect() && saves && saves->IsExist(SlotNumber(mCurSlotIndex))) {
-        AskOverwrite(true, Guarded<SaveDataGameFlow>([](SaveDataGameFlow& flow, const std::string&) {
+        AskOverwrite(true, engine::bindRef(this, [](SaveDataGameFlow& flow, const std::string&) {
                          flow.saveGameFlow = SaveGameFlow::SHOW_ADS;
                      }));
         return;
@@ -190,9 +190,7 @@ void SaveDataGameFlow::Save() {
         OnSaved(false);
         return;
     }
-    accounts->SaveGame(
-        SlotNumber(mCurSlotIndex),
-        Guarded<SaveDataGameFlow>([](SaveDataGameFlow& flow, bool status) { flow.OnSaved(status); }));
+    accounts->SaveGame(SlotNumber(mCurSlotIndex), engine::bindRef(this, &SaveDataGameFlow::OnSaved));
 }
 
 void SaveDataGameFlow::OnSaved(bool status) {
@@ -241,9 +239,10 @@ void LoadDataGameFlow::Validate() {
     if (!IsConnect()) {
         if (auto* manager = Manager())
             manager->CreateNoInternetSignInRequiredDialog(
-                Guarded<LoadDataGameFlow>([](LoadDataGameFlow& flow, const std::string&) {
-                    flow.loadGameFlow = LoadGameFlow::CHECKING_SIGNIN;
-                }),
+                engine::bindRef(this,
+                                [](LoadDataGameFlow& flow, const std::string&) {
+                                    flow.loadGameFlow = LoadGameFlow::CHECKING_SIGNIN;
+                                }),
                 nullptr, "", true);
         return;
     }
@@ -252,7 +251,7 @@ void LoadDataGameFlow::Validate() {
         return;
     }
     if (SlotAccount::SignedIn()) {
-        SlotAccount::CheckAccessToken(Guarded<LoadDataGameFlow>([](LoadDataGameFlow& flow, bool valid) {
+        SlotAccount::CheckAccessToken(engine::bindRef(this, [](LoadDataGameFlow& flow, bool valid) {
             if (valid)
                 flow.loadGameFlow = LoadGameFlow::LOAD;
             else
@@ -301,7 +300,7 @@ void UploadDataGameFlow::UpdateFlow() {
                 uploadGameFlow = UploadGameFlow::UPLOAD;
                 break;
             }
-            AskOverwrite(false, Guarded<UploadDataGameFlow>([](UploadDataGameFlow& flow, const std::string&) {
+            AskOverwrite(false, engine::bindRef(this, [](UploadDataGameFlow& flow, const std::string&) {
                              flow.uploadGameFlow = UploadGameFlow::UPLOAD;
                          }));
             break;
@@ -323,9 +322,7 @@ void UploadDataGameFlow::Upload() {
         if (auto* loading = appLoading.get())
             loading->SetActiveButton(false);
     }
-    SlotAccount::UploadLocalSave(
-        mCurSlotIndex,
-        Guarded<UploadDataGameFlow>([](UploadDataGameFlow& flow, bool status) { flow.OnUploaded(status); }));
+    SlotAccount::UploadLocalSave(mCurSlotIndex, engine::bindRef(this, &UploadDataGameFlow::OnUploaded));
 }
 
 void UploadDataGameFlow::OnUploaded(bool status) {

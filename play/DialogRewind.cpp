@@ -188,20 +188,13 @@ void DialogRewind::OnRewindButtonClicked(const std::string& /*data*/) {
     if (!scene || !manager)
         return;
     scene->InterruptGame();
-    engine::Ref<DialogRewind> self(this);
-    auto refuse = [self](const std::string&) {
-        if (auto* control = self.get())
-            control->Refuse();
-    };
+    auto refuse = engine::bindRef(this, [](DialogRewind& control, const std::string&) { control.Refuse(); });
     confirmDialog = manager->CreateYesNoDialog(
         "", upper(text("_REWIND_HEADER")),
         MyClasses::FormatText(text("_REWIND_CONTENT_PREMIUM"), {app::GameConfigs::rewindDuration()}),
         text("_DIALOG_BUTTON_YES"), text("_DIALOG_BUTTON_NO"),
-        [self](const std::string&) {
-            if (auto* control = self.get())
-                control->Rewind();
-        },
-        refuse, true, true, refuse);
+        engine::bindRef(this, [](DialogRewind& control, const std::string&) { control.Rewind(); }), refuse,
+        true, true, refuse);
     // No question could be asked: the game goes on as it was.
     if (!confirmDialog)
         Refuse();

@@ -98,12 +98,10 @@ void PlayGameScene::onEnable() {
     if (!ostrineManager)
         ostrineManager = world().findObjectOfType<emulation::OstrineManager>();
     if (auto* layout = world().findObjectOfType<input::ControlLayoutManager>()) {
-        engine::Ref<PlayGameScene> self(this);
-        layout->onButtonLayout = [self](int buttonLayout) {
-            if (auto* scene = self.get())
-                if (auto* host = scene->ostrineManager.get())
-                    host->SetButtonLayout(buttonLayout);
-        };
+        layout->onButtonLayout = engine::bindRef(this, [](PlayGameScene& scene, int buttonLayout) {
+            if (auto* host = scene.ostrineManager.get())
+                host->SetButtonLayout(buttonLayout);
+        });
     }
 }
 
@@ -133,11 +131,8 @@ void PlayGameScene::start() {
     SetFPSIndicatorStatus(false);
     ApplyControllerLayout();
     if (auto* tutorial = TutorialFlow::Instance()) {
-        engine::Ref<PlayGameScene> self(this);
-        tutorial->PlayAction(TUTORIALACTION::PAUSEBUTTON, btnPauseImage.get(), [self] {
-            if (auto* scene = self.get())
-                scene->OnPauseButtonTutorialComplete();
-        });
+        tutorial->PlayAction(TUTORIALACTION::PAUSEBUTTON, btnPauseImage.get(),
+                             engine::bindRef(this, &PlayGameScene::OnPauseButtonTutorialComplete));
     }
 }
 
@@ -204,22 +199,13 @@ void PlayGameScene::OnSettingButtonClicked() {
         host->PauseGame();
     SetMusicVolume(0);
     dialog->SetCanBeClosedIndirectly(false);
-    engine::Ref<PlayGameScene> self(this);
-    auto call = [self](void (PlayGameScene::*op)(const std::string&)) {
-        return [self, op](const std::string& data) {
-            if (auto* scene = self.get())
-                (scene->*op)(data);
-        };
-    };
-    dialog->onClosePopDialogAction = [self](engine::SceneObject&) {
-        if (auto* scene = self.get())
-            scene->Resume("");
-    };
-    dialog->onResumeButtonClicked = call(&PlayGameScene::Resume);
-    dialog->onMainButtonClicked = call(&PlayGameScene::ExitToMainMenu);
-    dialog->onShareButtonClicked = call(&PlayGameScene::ShareFB);
-    dialog->onSaveButtonClicked = call(&PlayGameScene::Save);
-    dialog->onOptionsButtonClicked = call(&PlayGameScene::Options);
+    dialog->onClosePopDialogAction =
+        engine::bindRef(this, [](PlayGameScene& scene, engine::SceneObject&) { scene.Resume(""); });
+    dialog->onResumeButtonClicked = engine::bindRef(this, &PlayGameScene::Resume);
+    dialog->onMainButtonClicked = engine::bindRef(this, &PlayGameScene::ExitToMainMenu);
+    dialog->onShareButtonClicked = engine::bindRef(this, &PlayGameScene::ShareFB);
+    dialog->onSaveButtonClicked = engine::bindRef(this, &PlayGameScene::Save);
+    dialog->onOptionsButtonClicked = engine::bindRef(this, &PlayGameScene::Options);
     if (auto* rewind = dialogRewind.get())
         rewind->SetCooldownCircleVisibility(false);
     if (IsOnline())
@@ -241,13 +227,8 @@ void PlayGameScene::OnBackButtonPressed() {
     } else {
         CloseCurrentDialog(app::BaseGameDialog::BUTTON_ACTION_CLOSE);
     }
-    engine::Ref<PlayGameScene> self(this);
-    CallActionDelay(
-        [self] {
-            if (auto* scene = self.get())
-                scene->lockAllButtons = false;
-        },
-        kBackKeyLockSeconds);
+    CallActionDelay(engine::bindRef(this, [](PlayGameScene& scene) { scene.lockAllButtons = false; }),
+                    kBackKeyLockSeconds);
 }
 
 void PlayGameScene::OnBecomeForeground() {
@@ -298,13 +279,7 @@ void PlayGameScene::ExitToMainMenu(const std::string& /*data*/) {
     auto* manager = GameManager();
     if (!manager)
         return;
-    engine::Ref<PlayGameScene> self(this);
-    auto call = [self](void (PlayGameScene::*op)(const std::string&)) {
-        return [self, op](const std::string& data) {
-            if (auto* scene = self.get())
-                (scene->*op)(data);
-        };
-    };
+    auto call = [this](void (PlayGameScene::*op)(const std::string&)) { return engine::bindRef(this, op); };
     auto* accounts = world().container().tryResolve<app::IAccountState>();
     if (accounts && accounts->IsUnderAge())
         manager->CreateYesNoDialog("", text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"),
@@ -350,20 +325,9 @@ void PlayGameScene::openSaveDialog(bool goToMenu) {
         return;
     }
     if (auto* saveLoad = dynamic_cast<DialogSaveLoad*>(dialog)) {
-        engine::Ref<PlayGameScene> self(this);
-        saveLoad->onLoadingAdCanceled = [self](const std::string& data) {
-            if (auto* scene = self.get())
-                scene->OnLoadingAdCanceled(data);
-        };
-        saveLoad->onSaveCompleted = [self, goToMenu](const std::string& outcome) {
-            auto* scene = self.get();
-            if (!scene)
-                return;
-            if (goToMenu)
-                scene->OnSaveCompletedAndGoMainMenu(outcome);
-            else
-                scene->onSaveCompleted(outcome);
-        };
+        saveLoad->onLoadingAdCanceled = engine::bindRef(this, &PlayGameScene::OnLoadingAdCanceled);
+        saveLoad->onSaveCompleted = engine::bindRef(
+            this, goToMenu ? &PlayGameScene::OnSaveCompletedAndGoMainMenu : &PlayGameScene::onSaveCompleted);
     }
 }
 
@@ -382,15 +346,10 @@ void PlayGameScene::onSaveCompleted(const std::string& data) {
         return;
     manager->CloseAllLoadingDialogs("onSaveCompleted");
     const std::string outcome = lower(data);
-    engine::Ref<PlayGameScene> self(this);
     if (outcome == "true") {
         dialogConfirmation = manager->CreateConfirmationDialog(
             "", text("_SAVE_COMPLETE"), text("_DIALOG_CONTENT_SIGNED_IN_SUCCESS"),
-            [self](const std::string& d) {
-                if (auto* scene = self.get())
-                    scene->CheckAndShowRateUsDialog(d);
-            },
-            engine::TextAnchor::UpperCenter);
+            engine::bindRef(this, &PlayGameScene::CheckAndShowRateUsDialog), engine::TextAnchor::UpperCenter);
         if (auto* dialog = dialogConfirmation.get())
             dialog->ClosePreviousDialogs = true;
     } else if (outcome == "false") {
@@ -422,18 +381,8 @@ void PlayGameScene::CheckAndShowRateUsDialog(const std::string& /*data*/) {
     auto* manager = GameManager();
     if (!manager || !manager->ShouldShowRateUsDialog(app::RateUsPlacement::CloudSave))
         return;
-    engine::Ref<PlayGameScene> self(this);
-    engine::Ref<app::GameManager> gm(manager);
-    manager->CreateRateUsDialog(
-        [gm](const std::string& d) {
-            if (auto* m = gm.get())
-                m->OpenAppStore_Review(d);
-        },
-        [self](const std::string& d) {
-            if (auto* scene = self.get())
-                scene->OpenFeedbackDialog(d);
-        },
-        nullptr);
+    manager->CreateRateUsDialog(engine::bindRef(manager, &app::GameManager::OpenAppStore_Review),
+                                engine::bindRef(this, &PlayGameScene::OpenFeedbackDialog), nullptr);
 }
 
 void PlayGameScene::Options(const std::string& /*sender*/) {
@@ -448,11 +397,7 @@ void PlayGameScene::Options(const std::string& /*sender*/) {
         enabledSettingTypeList = {SettingsType::GameCenter, SettingsType::GooglePlus, SettingsType::Invite,
                                   SettingsType::Music, SettingsType::ControlSettings};
     dialog->Preconfigure(this, nullptr, text("_OPTIONS_TITLE"), enabledSettingTypeList);
-    engine::Ref<PlayGameScene> self(this);
-    dialog->onBtnFBInvitedClicked = [self](const std::string& d) {
-        if (auto* scene = self.get())
-            scene->Invite_Social(d);
-    };
+    dialog->onBtnFBInvitedClicked = engine::bindRef(this, &PlayGameScene::Invite_Social);
 }
 
 void PlayGameScene::ShareFB(const std::string& /*sender*/) {
@@ -487,14 +432,8 @@ void PlayGameScene::OpenFeedbackDialog(const std::string& /*data*/) {
             pause->AllowShowAds = false;
         OnEnableIconLoading(true);
     } else if (auto* manager = GameManager()) {
-        engine::Ref<PlayGameScene> self(this);
-        manager->CreateNoInternetDialog(
-            "",
-            [self](const std::string& d) {
-                if (auto* scene = self.get())
-                    scene->OpenFeedbackDialog(d);
-            },
-            nullptr, true);
+        manager->CreateNoInternetDialog("", engine::bindRef(this, &PlayGameScene::OpenFeedbackDialog),
+                                        nullptr, true);
     }
     PlayInterfaceSound(app::SFX_ID::OPEN);
 }
@@ -633,7 +572,6 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
     auto* dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(
                                 opener->OpenDialog(waitingDialogTemplate, data.dump()))
                           : nullptr;
-    engine::Ref<PlayGameScene> self(this);
     if (!dialog) {
         if (attempt >= kMostRetries) {
             engine::Log::error("[Play] the waiting dialog did not open after " + std::to_string(attempt) +
@@ -641,10 +579,11 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
             return;
         }
         CallActionDelay(
-            [self, customData, onQuit, enableTimeOut, seconds, attempt] {
-                if (auto* scene = self.get())
-                    scene->showWaitingDialogTry(customData, onQuit, enableTimeOut, seconds, attempt + 1);
-            },
+            engine::bindRef(this,
+                            [customData, onQuit, enableTimeOut, seconds, attempt](PlayGameScene& scene) {
+                                scene.showWaitingDialogTry(customData, onQuit, enableTimeOut, seconds,
+                                                           attempt + 1);
+                            }),
             kRetrySeconds);
         return;
     }
@@ -654,10 +593,7 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
     if (onQuit)
         dialog->OnQuitClickCB = onQuit;
     else
-        dialog->OnQuitClickCB = [self](const std::string& d) {
-            if (auto* scene = self.get())
-                scene->OnQuitMultiplayer(d);
-        };
+        dialog->OnQuitClickCB = engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
 }
 
 void PlayGameScene::ShowWrongRomNameDialog(const std::string& customData) {
@@ -671,7 +607,6 @@ void PlayGameScene::showWrongRomTry(const std::string& customData, int attempt) 
         if (dialogPause)
             dialogPause->OnResumeClicked();
     }
-    engine::Ref<PlayGameScene> self(this);
     if (auto* waiting = dialogWaitingMult.get()) {
         waiting->SetCurrentStateDialog(multiplayer::DIALOGWAITINSTATE::WRONGROM);
     } else {
@@ -685,22 +620,18 @@ void PlayGameScene::showWrongRomTry(const std::string& customData, int attempt) 
                                    std::to_string(attempt) + " tries");
                 return;
             }
-            CallActionDelay(
-                [self, customData, attempt] {
-                    if (auto* scene = self.get())
-                        scene->showWrongRomTry(customData, attempt + 1);
-                },
-                kRetrySeconds);
+            CallActionDelay(engine::bindRef(this,
+                                            [customData, attempt](PlayGameScene& scene) {
+                                                scene.showWrongRomTry(customData, attempt + 1);
+                                            }),
+                            kRetrySeconds);
             return;
         }
         dialogWaitingMult = dialog;
         if (host)
             host->PauseGame();
     }
-    dialogWaitingMult->OnQuitClickCB = [self](const std::string& d) {
-        if (auto* scene = self.get())
-            scene->OnQuitMultiplayer(d);
-    };
+    dialogWaitingMult->OnQuitClickCB = engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
 }
 
 void PlayGameScene::RegisterTemplateType() {

@@ -90,13 +90,11 @@ void TutorialFlow::awake() {
 void TutorialFlow::start() {
     if (!published_)
         return;
-    engine::Ref<TutorialFlow> self(this);
-    sceneLoadedToken_ = world().sceneLoaded.add([self](engine::Scene&, engine::LoadSceneMode) {
-        auto* tutorial = self.get();
-        if (!tutorial || !tutorial->canvas)
-            return;
-        tutorial->canvas->worldCamera = engine::Camera::main(tutorial->world());
-    });
+    sceneLoadedToken_ = world().sceneLoaded.add(
+        engine::bindRef(this, [](TutorialFlow& tutorial, engine::Scene&, engine::LoadSceneMode) {
+            if (tutorial.canvas)
+                tutorial.canvas->worldCamera = engine::Camera::main(tutorial.world());
+        }));
     // From the marks as stored: a step that a scene started in this same frame still shows.
     if (allShownAtStart_)
         object().setActive(false);
@@ -182,7 +180,6 @@ engine::Routine TutorialFlow::StepRoutine(TUTORIALACTION step, engine::Ref<engin
     if (auto* navigation = app::IMenuNavigation::Current())
         navigation->SetNewStateName(&object());
 
-    engine::Ref<TutorialFlow> self(this);
     switch (step) {
         case TUTORIALACTION::OPTIONBUTTON:
         case TUTORIALACTION::REWARDSBUTTON:
@@ -194,14 +191,11 @@ engine::Routine TutorialFlow::StepRoutine(TUTORIALACTION step, engine::Ref<engin
             break;
         case TUTORIALACTION::PAUSEBUTTON:
             if (host())
-                startRoutine(AfterThisFrame([self] {
-                    auto* tutorial = self.get();
-                    if (!tutorial)
-                        return;
-                    tutorial->setTouchControls(false);
-                    if (auto* game = tutorial->host())
+                startRoutine(AfterThisFrame(engine::bindRef(this, [](TutorialFlow& tutorial) {
+                    tutorial.setTouchControls(false);
+                    if (auto* game = tutorial.host())
                         game->PauseGame();
-                }));
+                })));
             break;
         case TUTORIALACTION::REWINDBUTTON:
             setTouchControls(false);
@@ -213,10 +207,7 @@ engine::Routine TutorialFlow::StepRoutine(TUTORIALACTION step, engine::Ref<engin
 
     co_await engine::waitSeconds(step == TUTORIALACTION::PAUSEBUTTON ? kPauseStepSeconds : kStepSeconds);
     if (auto* overlay = btnOverlay.get())
-        overlay->onClick.addListener([self] {
-            if (auto* tutorial = self.get())
-                tutorial->EndStep();
-        });
+        overlay->onClick.addListener(engine::bindRef(this, &TutorialFlow::EndStep));
     co_await engine::nextFrame();
 }
 
@@ -250,15 +241,11 @@ void TutorialFlow::EndStep() {
         if (auto* manager = ads())
             manager->SetIsAllowShowAds(true);
     } else if (step == TUTORIALACTION::REWINDBUTTON && host()) {
-        engine::Ref<TutorialFlow> self(this);
-        startRoutine(AfterThisFrame([self] {
-            auto* tutorial = self.get();
-            if (!tutorial)
-                return;
-            tutorial->setTouchControls(true);
-            if (auto* game = tutorial->host())
+        startRoutine(AfterThisFrame(engine::bindRef(this, [](TutorialFlow& tutorial) {
+            tutorial.setTouchControls(true);
+            if (auto* game = tutorial.host())
                 game->ResumeGame();
-        }));
+        })));
     }
     if (auto done = std::move(cdWhenDone)) {
         cdWhenDone = nullptr;
