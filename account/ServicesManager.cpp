@@ -67,7 +67,7 @@ void ServicesManager::ShowRequiredSignIn() {
     if (!games)
         return;
     auto text = [](const char* key) { return MyClasses::MyLocalizationManager::LoadKey(key); };
-    games->OpenYesNoDialog({
+    games->Dialogs().OpenYesNo({
         .title = text("_DIALOG_TITLE_SIGN_IN_REQUIRED"),
         .content = text("_DIALOG_CONTENT_SIGN_IN_REQUIRED_ANDROID"),
         .positiveButtonName = text("_DIALOG_BUTTON_SIGN_IN"),

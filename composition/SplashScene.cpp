@@ -139,8 +139,9 @@ void SplashScene::ShowLocationSettingsInstruction() {
     std::string content =
         MyClasses::FormatText(MyClasses::MyLocalizationManager::LoadKey("_LOCATION_ENABLE_PERMISSIONS"),
                               {world().application().info().productName});
-    manager->CreateConfirmationDialog("", content, false,
-                                      engine::bindRef(this, &SplashScene::ContinueToMainMenu));
+    manager->Dialogs().OpenConfirmation({.content = content,
+                                         .onConfirm = engine::bindRef(this, &SplashScene::ContinueToMainMenu),
+                                         .showHeader = false});
 }
 
 void SplashScene::InitialiseAds() {

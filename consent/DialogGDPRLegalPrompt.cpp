@@ -73,8 +73,8 @@ void OpenLegalPage(app::BaseGameDialog& dialog, ConsentWebview& webview, bool te
     auto* manager = dialog.GameManager();
     if (!manager)
         return;
-    manager->CreateNoInternetDialog(
-        "", [press](const std::string&) { press(); }, nullptr, true);
+    manager->Dialogs().OpenNoInternet(
+        {.onTryAgain = [press](const std::string&) { press(); }, .closeWithEscape = true});
 }
 
 // ---- Legal prompt ----

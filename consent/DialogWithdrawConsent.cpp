@@ -59,9 +59,12 @@ void DialogWithdrawConsent::OnYesButtonPressed() {
     });
     // The notice closes with its OK or the back key, and takes the withdrawal dialog with it: the user is
     // back where they were.
-    auto* notice = manager->CreateConfirmationDialog(
-        "", upper(MyLocalizationManager::LoadKey("_GDPR_WITHDRAW_TITLE")), ResultText(underAge),
-        backToSettings, engine::TextAnchor::UpperCenter);
+    auto* notice = manager->Dialogs().OpenConfirmation(
+        {.title = upper(MyLocalizationManager::LoadKey("_GDPR_WITHDRAW_TITLE")),
+         .content = ResultText(underAge),
+         .contentAnchor = engine::TextAnchor::UpperCenter,
+         .onConfirm = backToSettings,
+         .logFailures = true});
     if (!notice)
         return;
     resultNotice = notice;

@@ -30,7 +30,8 @@ engine::Routine LocationAccessFlow::ShowDialogLocationAccessDeclaration(app::Bas
             co_return;
         app::GameManager* manager = s->GameManager();
         if (manager && manager->DIALOG_OPENER())
-            notice = manager->CreateConfirmationDialog("", content, false, requestPermission);
+            notice = manager->Dialogs().OpenConfirmation(
+                {.content = content, .onConfirm = requestPermission, .showHeader = false});
         if (notice)
             break;
         co_await engine::waitSeconds(app::BaseGameScene::kRetryDelay);

@@ -259,9 +259,11 @@ bool OstrineManager::TryShowError() {
     bool ready = current && current->IsLoaded() && current->object().scene() == object().scene();
     using MyClasses::MyLocalizationManager;
     if (ready && gameManager &&
-        gameManager->CreateConfirmationDialog("", MyLocalizationManager::LoadKey(kErrorTitle),
-                                              MyLocalizationManager::LoadKey(pendingError_), leave,
-                                              engine::TextAnchor::UpperCenter)) {
+        gameManager->Dialogs().OpenConfirmation({.title = MyLocalizationManager::LoadKey(kErrorTitle),
+                                                 .content = MyLocalizationManager::LoadKey(pendingError_),
+                                                 .contentAnchor = engine::TextAnchor::UpperCenter,
+                                                 .onConfirm = leave,
+                                                 .logFailures = true})) {
         pendingError_.clear();
         return true;
     }

@@ -266,10 +266,13 @@ void DialogAdvancedControlSettings::askReset(void (DialogAdvancedControlSettings
         editor->SetDraggableStatus(false);
     }
     if (app::GameManager* manager = GameManager())
-        manager->CreateYesNoDialog(kDoNotHideParent, text("_ADVANCED_CONTROL_CONFIRM_RESET_TITLE"),
-                                   text("_ADVANCED_CONTROL_CONFIRM_RESET"), text("_DIALOG_BUTTON_YES"),
-                                   text("_DIALOG_BUTTON_NO"), engine::bindRef(this, yes),
-                                   engine::bindRef(this, no), false, false, nullptr);
+        manager->Dialogs().OpenYesNo({.title = text("_ADVANCED_CONTROL_CONFIRM_RESET_TITLE"),
+                                      .content = text("_ADVANCED_CONTROL_CONFIRM_RESET"),
+                                      .positiveButtonName = text("_DIALOG_BUTTON_YES"),
+                                      .negativeButtonName = text("_DIALOG_BUTTON_NO"),
+                                      .onPositive = engine::bindRef(this, yes),
+                                      .onNegative = engine::bindRef(this, no),
+                                      .keepParentVisible = true});
     setDimOverlay(true);
 }
 

@@ -349,9 +349,10 @@ void DialogControllerMapping::OnConfirmButtonPressed() {
         return;
     }
     if (GameManager())
-        GameManager()->CreateConfirmationDialog("", key("_CONTROL_REMAP_ERROR"),
-                                                key("_CONTROL_REMAP_ERROR_KEY_UNBINDED"), nullptr,
-                                                engine::TextAnchor::UpperCenter);
+        GameManager()->Dialogs().OpenConfirmation({.title = key("_CONTROL_REMAP_ERROR"),
+                                                   .content = key("_CONTROL_REMAP_ERROR_KEY_UNBINDED"),
+                                                   .contentAnchor = engine::TextAnchor::UpperCenter,
+                                                   .logFailures = true});
 }
 
 void DialogControllerMapping::OnResetButtonPressed() {
@@ -365,9 +366,13 @@ void DialogControllerMapping::OnResetButtonPressed() {
         dialog.ActiveButton(true);
     });
     if (!GameManager() ||
-        !GameManager()->CreateYesNoDialog("DoNotHideParent", key("_ADVANCED_CONTROL_CONFIRM_RESET_TITLE"),
-                                          key("_ADVANCED_CONTROL_CONFIRM_RESET"), key("_DIALOG_BUTTON_YES"),
-                                          key("_DIALOG_BUTTON_NO"), reset, again, false, false, nullptr))
+        !GameManager()->Dialogs().OpenYesNo({.title = key("_ADVANCED_CONTROL_CONFIRM_RESET_TITLE"),
+                                             .content = key("_ADVANCED_CONTROL_CONFIRM_RESET"),
+                                             .positiveButtonName = key("_DIALOG_BUTTON_YES"),
+                                             .negativeButtonName = key("_DIALOG_BUTTON_NO"),
+                                             .onPositive = reset,
+                                             .onNegative = again,
+                                             .keepParentVisible = true}))
         ActiveButton(true);
 }
 

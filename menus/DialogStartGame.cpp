@@ -86,9 +86,11 @@ void DialogStartGame::OnLoadButtonClicked(const std::string& /*data*/) {
         return;
     manager->SetModePlay(app::PlayingMode::Single);
     if (!connected()) {
-        manager->CreateNoInternetSignInRequiredDialog(
-            engine::bindRef(this, &DialogStartGame::OnLoadButtonClicked), [](const std::string&) {}, "",
-            true);
+        manager->Dialogs().OpenNoInternet(
+            {.onTryAgain = engine::bindRef(this, &DialogStartGame::OnLoadButtonClicked),
+             .onCancel = [](const std::string&) {},
+             .closeWithEscape = true,
+             .signInRequired = true});
         return;
     }
     if (accounts->IsUnderAge()) {
@@ -126,7 +128,7 @@ void DialogStartGame::OpenSyncingDialog() {
     auto* manager = GameManager();
     if (!manager)
         return;
-    dialogSyncing = manager->CreateLoadingDialog("", text("_DIALOG_SAVE_SYNCING"), nullptr);
+    dialogSyncing = manager->Dialogs().OpenLoading({.title = text("_DIALOG_SAVE_SYNCING")});
     if (auto* loading = dialogSyncing.get())
         loading->SetActiveButton(false);
 }
@@ -157,7 +159,7 @@ void DialogStartGame::_OnSaveSyncFail(ESaveSyncingError error) {
     if (!manager)
         return;
     const bool timeout = error == ESaveSyncingError::TIMEOUT;
-    auto* prompt = manager->OpenYesNoDialog({
+    auto* prompt = manager->Dialogs().OpenYesNo({
         .title = text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
         .content =
             text(timeout ? "_DIALOG_CONTENT_SAVE_SYNCING_TIMEOUT" : "_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),

@@ -77,7 +77,7 @@ void MainMenuScene::ShowReconnectPrompt() {
     auto* manager = GameManager();
     if (!manager)
         return;
-    manager->OpenYesNoDialog({
+    manager->Dialogs().OpenYesNo({
         .title = text("_DIALOG_TITLE_HAVE_LOCAL_SAVE_NO_INTERNET"),
         .content = text("_DIALOG_CONTENT_HAVE_LOCAL_SAVE_NO_INTERNET"),
         .positiveButtonName = text("_DIALOG_BUTTON_RESUME"),
@@ -171,8 +171,9 @@ void MainMenuScene::OpenFeedbackDialog(const std::string& /*data*/) {
                     {.showTopBar = true, .hideBannerOnOpen = true, .showBannerOnClose = false},
                     engine::bindRef(this, &MainMenuScene::OnCloseFeedbackDialog));
     } else if (auto* manager = GameManager()) {
-        manager->CreateNoInternetDialog("", engine::bindRef(this, &MainMenuScene::OpenFeedbackDialog),
-                                        nullptr, true);
+        manager->Dialogs().OpenNoInternet(
+            {.onTryAgain = engine::bindRef(this, &MainMenuScene::OpenFeedbackDialog),
+             .closeWithEscape = true});
     }
     PlayInterfaceSound(app::SFX_ID::OPEN);
 }

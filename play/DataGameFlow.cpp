@@ -91,7 +91,7 @@ void DataGameFlow::AskOverwrite(bool backKeyCloses, std::function<void(const std
     auto* manager = Manager();
     if (!manager)
         return;
-    auto* question = manager->OpenYesNoDialog({
+    auto* question = manager->Dialogs().OpenYesNo({
         .customData = SlotData(mCurSlotIndex),
         .title = Text("_DIALOG_TITLE_SAVE_CONFIRMATION"),
         .content = MyClasses::FormatText(Text("_DIALOG_CONTENT_SAVE_CONFIRMATION"), {mCurSlotIndex + 1}),
@@ -139,7 +139,7 @@ void SaveDataGameFlow::Validate() {
     if (!IsConnect()) {
         // Offline the account manager saves into the offline slot, whatever slot was pressed.
         if (auto* manager = Manager())
-            manager->OpenYesNoDialog({
+            manager->Dialogs().OpenYesNo({
                 .title = Text("_DIALOG_TITLE_SAVE_WITHOUT_INTERNET"),
                 .content = Text("_DIALOG_CONTENT_SAVE_WITHOUT_INTERNET"),
                 .positiveButtonName = Text("_DIALOG_BUTTON_OK"),
@@ -180,7 +180,7 @@ void SaveDataGameFlow::CheckOverwrite() {
 
 void SaveDataGameFlow::Save() {
     if (auto* manager = Manager()) {
-        dialogLoading = manager->CreateLoadingDialog("", Text("_DIALOG_SAVING"), nullptr);
+        dialogLoading = manager->Dialogs().OpenLoading({.title = Text("_DIALOG_SAVING")});
         if (auto* loading = dialogLoading.get())
             loading->SetActiveButton(false);
     }
@@ -238,12 +238,13 @@ void LoadDataGameFlow::UpdateFlow() {
 void LoadDataGameFlow::Validate() {
     if (!IsConnect()) {
         if (auto* manager = Manager())
-            manager->CreateNoInternetSignInRequiredDialog(
-                engine::bindRef(this,
-                                [](LoadDataGameFlow& flow, const std::string&) {
-                                    flow.loadGameFlow = LoadGameFlow::CHECKING_SIGNIN;
-                                }),
-                nullptr, "", true);
+            manager->Dialogs().OpenNoInternet(
+                {.onTryAgain = engine::bindRef(this,
+                                               [](LoadDataGameFlow& flow, const std::string&) {
+                                                   flow.loadGameFlow = LoadGameFlow::CHECKING_SIGNIN;
+                                               }),
+                 .closeWithEscape = true,
+                 .signInRequired = true});
         return;
     }
     if (IsUnderAge()) {
@@ -318,7 +319,7 @@ void UploadDataGameFlow::Upload() {
     if (auto* manager = Manager()) {
         if (auto* open = appLoading.get())
             open->FinishedLoading("");
-        appLoading = manager->CreateLoadingDialog("", Text("_DIALOG_SAVING"), nullptr);
+        appLoading = manager->Dialogs().OpenLoading({.title = Text("_DIALOG_SAVING")});
         if (auto* loading = appLoading.get())
             loading->SetActiveButton(false);
     }

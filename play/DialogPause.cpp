@@ -189,8 +189,11 @@ void DialogPause::OnShareClicked(bool /*connected*/) {
     } else if (auto* manager = GameManager()) {
         if (network)
             network->onRetryCallback = engine::bindRef(this, &DialogPause::OnShareClicked);
-        manager->CreateNoInternetSignInRequiredDialog(
-            engine::bindRef(network, &app::NetworkManager::OnConnectionRetry), nullptr, "SignInFB", true);
+        manager->Dialogs().OpenNoInternet(
+            {.customData = "SignInFB",
+             .onTryAgain = engine::bindRef(network, &app::NetworkManager::OnConnectionRetry),
+             .closeWithEscape = true,
+             .signInRequired = true});
     }
     PlayInterfaceSound(app::SFX_ID::OPEN);
 }
@@ -203,7 +206,7 @@ void DialogPause::OnSaveClicked() {
         closeLoading(dialogLoading);
         // The syncing notice opens before the outcome is asked for: an outcome that comes at once closes it.
         if (auto* manager = GameManager()) {
-            dialogLoading = manager->CreateLoadingDialog("", text("_DIALOG_SAVE_SYNCING"), nullptr);
+            dialogLoading = manager->Dialogs().OpenLoading({.title = text("_DIALOG_SAVE_SYNCING")});
             if (auto* loading = dialogLoading.get())
                 loading->SetActiveButton(false);
         }
@@ -231,13 +234,19 @@ void DialogPause::OnSyncFailed(SlotAccount::SyncError error) {
     if (!manager)
         return;
     const bool timeout = error == SlotAccount::SyncError::TIMEOUT;
-    manager->CreateYesNoDialog(
-        "", text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
-        text(timeout ? "_DIALOG_CONTENT_SAVE_SYNCING_TIMEOUT" : "_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
-        text("_DIALOG_BUTTON_TRY_AGAIN"), text("_DIALOG_BUTTON_CONTINUE"),
-        engine::bindRef(this, [](DialogPause& menu, const std::string&) { menu.OnSaveClicked(); }),
-        engine::bindRef(this, [](DialogPause& menu, const std::string&) { menu.ContinueWithoutSync(); }),
-        true, true, nullptr);
+    manager->Dialogs().OpenYesNo({
+        .title = text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
+        .content =
+            text(timeout ? "_DIALOG_CONTENT_SAVE_SYNCING_TIMEOUT" : "_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
+        .positiveButtonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
+        .negativeButtonName = text("_DIALOG_BUTTON_CONTINUE"),
+        .onPositive =
+            engine::bindRef(this, [](DialogPause& menu, const std::string&) { menu.OnSaveClicked(); }),
+        .onNegative =
+            engine::bindRef(this, [](DialogPause& menu, const std::string&) { menu.ContinueWithoutSync(); }),
+        .showCloseButton = true,
+        .closeWithEscape = true,
+    });
 }
 
 void DialogPause::ContinueWithoutSync() {

@@ -189,12 +189,19 @@ void DialogRewind::OnRewindButtonClicked(const std::string& /*data*/) {
         return;
     scene->InterruptGame();
     auto refuse = engine::bindRef(this, [](DialogRewind& control, const std::string&) { control.Refuse(); });
-    confirmDialog = manager->CreateYesNoDialog(
-        "", upper(text("_REWIND_HEADER")),
-        MyClasses::FormatText(text("_REWIND_CONTENT_PREMIUM"), {app::GameConfigs::rewindDuration()}),
-        text("_DIALOG_BUTTON_YES"), text("_DIALOG_BUTTON_NO"),
-        engine::bindRef(this, [](DialogRewind& control, const std::string&) { control.Rewind(); }), refuse,
-        true, true, refuse);
+    confirmDialog = manager->Dialogs().OpenYesNo({
+        .title = upper(text("_REWIND_HEADER")),
+        .content =
+            MyClasses::FormatText(text("_REWIND_CONTENT_PREMIUM"), {app::GameConfigs::rewindDuration()}),
+        .positiveButtonName = text("_DIALOG_BUTTON_YES"),
+        .negativeButtonName = text("_DIALOG_BUTTON_NO"),
+        .onPositive =
+            engine::bindRef(this, [](DialogRewind& control, const std::string&) { control.Rewind(); }),
+        .onNegative = refuse,
+        .onClose = refuse,
+        .showCloseButton = true,
+        .closeWithEscape = true,
+    });
     // No question could be asked: the game goes on as it was.
     if (!confirmDialog)
         Refuse();

@@ -179,7 +179,8 @@ void DialogSaveLoad::OnClickCloudMode() {
 
 void DialogSaveLoad::OnMultiLanguageInfoButtonPressed() {
     if (auto* manager = GameManager())
-        manager->CreateConfirmationDialog("", text("_MULTI_GAME_VERSION_DETAILS"), false, nullptr);
+        manager->Dialogs().OpenConfirmation(
+            {.content = text("_MULTI_GAME_VERSION_DETAILS"), .showHeader = false});
 }
 
 // ---- Life ------------------------------------------------------------------------------------------------
@@ -237,7 +238,7 @@ void DialogSaveLoad::OpenSyncingDialog() {
     auto* manager = GameManager();
     if (!manager)
         return;
-    mDialogSyncing = manager->CreateLoadingDialog("", text("_DIALOG_SAVE_SYNCING"), nullptr);
+    mDialogSyncing = manager->Dialogs().OpenLoading({.title = text("_DIALOG_SAVE_SYNCING")});
     if (auto* syncing = mDialogSyncing.get())
         syncing->SetActiveButton(false);
 }
@@ -261,7 +262,7 @@ void DialogSaveLoad::OnSyncFailed(SyncError error) {
     if (!manager)
         return;
     const bool timeout = error == SyncError::TIMEOUT;
-    manager->OpenYesNoDialog({
+    manager->Dialogs().OpenYesNo({
         .title = text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
         .content =
             text(timeout ? "_DIALOG_CONTENT_SAVE_SYNCING_TIMEOUT" : "_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),

@@ -282,15 +282,23 @@ void PlayGameScene::ExitToMainMenu(const std::string& /*data*/) {
     auto call = [this](void (PlayGameScene::*op)(const std::string&)) { return engine::bindRef(this, op); };
     auto* accounts = world().container().tryResolve<app::IAccountState>();
     if (accounts && accounts->IsUnderAge())
-        manager->CreateYesNoDialog("", text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"),
-                                   text("_DIALOG_CONTENT_EXIT_GAME"), text("_AP_RESUME"),
-                                   text("_DIALOG_BUTTON_QUIT"), call(&PlayGameScene::_OnClickResume),
-                                   call(&PlayGameScene::_OnClickCancel), true, true, nullptr);
+        manager->Dialogs().OpenYesNo({.title = text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"),
+                                      .content = text("_DIALOG_CONTENT_EXIT_GAME"),
+                                      .positiveButtonName = text("_AP_RESUME"),
+                                      .negativeButtonName = text("_DIALOG_BUTTON_QUIT"),
+                                      .onPositive = call(&PlayGameScene::_OnClickResume),
+                                      .onNegative = call(&PlayGameScene::_OnClickCancel),
+                                      .showCloseButton = true,
+                                      .closeWithEscape = true});
     else
-        manager->CreateYesNoDialog(
-            "", text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"), text("_DIALOG_CONTENT_EXIT_TO_MAIN_MENU"),
-            text("_DIALOG_BUTTON_SAVE_GAME"), text("_DIALOG_BUTTON_QUIT"), call(&PlayGameScene::_OnClickSave),
-            call(&PlayGameScene::_OnClickCancel), true, true, nullptr);
+        manager->Dialogs().OpenYesNo({.title = text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"),
+                                      .content = text("_DIALOG_CONTENT_EXIT_TO_MAIN_MENU"),
+                                      .positiveButtonName = text("_DIALOG_BUTTON_SAVE_GAME"),
+                                      .negativeButtonName = text("_DIALOG_BUTTON_QUIT"),
+                                      .onPositive = call(&PlayGameScene::_OnClickSave),
+                                      .onNegative = call(&PlayGameScene::_OnClickCancel),
+                                      .showCloseButton = true,
+                                      .closeWithEscape = true});
 }
 
 void PlayGameScene::_OnClickSave(const std::string& /*msg*/) {
@@ -347,15 +355,20 @@ void PlayGameScene::onSaveCompleted(const std::string& data) {
     manager->CloseAllLoadingDialogs("onSaveCompleted");
     const std::string outcome = lower(data);
     if (outcome == "true") {
-        dialogConfirmation = manager->CreateConfirmationDialog(
-            "", text("_SAVE_COMPLETE"), text("_DIALOG_CONTENT_SIGNED_IN_SUCCESS"),
-            engine::bindRef(this, &PlayGameScene::CheckAndShowRateUsDialog), engine::TextAnchor::UpperCenter);
+        dialogConfirmation = manager->Dialogs().OpenConfirmation(
+            {.title = text("_SAVE_COMPLETE"),
+             .content = text("_DIALOG_CONTENT_SIGNED_IN_SUCCESS"),
+             .contentAnchor = engine::TextAnchor::UpperCenter,
+             .onConfirm = engine::bindRef(this, &PlayGameScene::CheckAndShowRateUsDialog),
+             .logFailures = true});
         if (auto* dialog = dialogConfirmation.get())
             dialog->ClosePreviousDialogs = true;
     } else if (outcome == "false") {
-        dialogConfirmation = manager->CreateConfirmationDialog("", text("_DIALOG_TITLE_SIGN_IN_ERROR"),
-                                                               text("_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
-                                                               nullptr, engine::TextAnchor::UpperCenter);
+        dialogConfirmation =
+            manager->Dialogs().OpenConfirmation({.title = text("_DIALOG_TITLE_SIGN_IN_ERROR"),
+                                                 .content = text("_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
+                                                 .contentAnchor = engine::TextAnchor::UpperCenter,
+                                                 .logFailures = true});
     }
     setSkipShowingAdOnResume(true);
 }
@@ -432,8 +445,9 @@ void PlayGameScene::OpenFeedbackDialog(const std::string& /*data*/) {
             pause->AllowShowAds = false;
         OnEnableIconLoading(true);
     } else if (auto* manager = GameManager()) {
-        manager->CreateNoInternetDialog("", engine::bindRef(this, &PlayGameScene::OpenFeedbackDialog),
-                                        nullptr, true);
+        manager->Dialogs().OpenNoInternet(
+            {.onTryAgain = engine::bindRef(this, &PlayGameScene::OpenFeedbackDialog),
+             .closeWithEscape = true});
     }
     PlayInterfaceSound(app::SFX_ID::OPEN);
 }
