@@ -82,11 +82,7 @@ void AccountManager::SaveGame(int slot, std::function<void(bool)> completion) {
     }
     saveTarget_ = target;
     saveCompletion_ = std::move(completion);
-    engine::Ref<AccountManager> self(this);
-    saves.Save(target, [self](bool saved) {
-        if (auto* accounts = self.get())
-            accounts->OnSaveCompleted(saved);
-    });
+    saves.Save(target, engine::bindRef(this, &AccountManager::OnSaveCompleted));
 }
 
 void AccountManager::OnSaveCompleted(bool saved) {

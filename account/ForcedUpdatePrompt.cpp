@@ -66,8 +66,10 @@ engine::Routine ForcedUpdatePrompt::ShowDialogUpdateNewVersion(app::BaseGameScen
     while (scene) {
         app::GameManager* manager = scene->GameManager();
         if (manager && manager->DIALOG_OPENER())
-            prompt = manager->CreateConfirmationDialog("", title, content, nullptr,
-                                                       engine::TextAnchor::UpperCenter);
+            prompt = manager->Dialogs().OpenConfirmation({.title = title,
+                                                          .content = content,
+                                                          .contentAnchor = engine::TextAnchor::UpperCenter,
+                                                          .logFailures = true});
         if (prompt)
             break;
         co_await engine::waitSeconds(app::BaseGameScene::kRetryDelay);

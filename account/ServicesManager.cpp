@@ -33,11 +33,10 @@ void ServicesManager::CheckForLegalReferenceUpdate() {
     if (!sdk)
         return;
     sdk->DownloadLegalReferenceFromServer();
-    engine::Ref<ServicesManager> self(this);
-    sdk->onLegalReferenceDownloaded = [self](const std::string&) {
-        if (auto* manager = self.get(); manager && app::GameConfigs::CountryRefenrenceUpdated())
-            manager->DownloadCountryRegulationIndex();
-    };
+    sdk->onLegalReferenceDownloaded = engine::bindRef(this, [](ServicesManager& manager, const std::string&) {
+        if (app::GameConfigs::CountryRefenrenceUpdated())
+            manager.DownloadCountryRegulationIndex();
+    });
 }
 
 void ServicesManager::DownloadCountryRegulationIndex() {
@@ -68,22 +67,16 @@ void ServicesManager::ShowRequiredSignIn() {
     if (!games)
         return;
     auto text = [](const char* key) { return MyClasses::MyLocalizationManager::LoadKey(key); };
-    engine::Ref<ServicesManager> self(this);
-    games->OpenYesNoDialog({
+    games->Dialogs().OpenYesNo({
         .title = text("_DIALOG_TITLE_SIGN_IN_REQUIRED"),
         .content = text("_DIALOG_CONTENT_SIGN_IN_REQUIRED_ANDROID"),
         .positiveButtonName = text("_DIALOG_BUTTON_SIGN_IN"),
         .negativeButtonName = text("_DIALOG_BUTTON_CANCEL"),
-        .onPositive =
-            [self](const std::string&) {
-                if (auto* services = self.get())
-                    services->SignIn(
-                        [self](bool ok) {
-                            if (auto* s = self.get())
-                                s->SelfSignInCallBack(ok);
-                        },
-                        false);
-            },
+        .onPositive = engine::bindRef(
+            this,
+            [](ServicesManager& services, const std::string&) {
+                services.SignIn(engine::bindRef(&services, &ServicesManager::SelfSignInCallBack), false);
+            }),
         .onNegative = [](const std::string&) {},
     });
 }

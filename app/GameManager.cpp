@@ -11,11 +11,9 @@
 #include "app/Dialog2Buttons.h"
 #include "app/DialogConfirmation.h"
 #include "app/DialogLoading.h"
-#include "app/DialogOpener.h"
 #include "app/GameConfigs.h"
 #include "app/NetworkManager.h"
 #include "engine/core/World.h"
-#include "engine/ui/Text.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/MyUtilities.h"
 #include "toolkit/OstrineDebug.h"
@@ -30,11 +28,6 @@ constexpr const char* kDefaultLastVersion = "1.0.0";
 
 std::string text(const std::string& key) {
     return MyClasses::MyLocalizationManager::LoadKey(key);
-}
-
-void setText(const engine::Ref<engine::Text>& widget, const std::string& value) {
-    if (auto* t = widget.get())
-        t->setText(value);
 }
 
 // One part of a version; a part that is not a number counts as 0.
@@ -75,7 +68,7 @@ void GameManager::onDisable() {
 }
 
 void GameManager::OnSceneLoaded(engine::Scene& /*scene*/, engine::LoadSceneMode /*mode*/) {
-    mDialogOpener = world().findObjectOfType<DialogOpener>();
+    dialogs_.FollowLoadedScene();
 }
 
 // ---- Registrations ---------------------------------------------------------------------------------------
@@ -130,32 +123,6 @@ void GameManager::SaveSoundSetting(bool enable) {
     soundSetting = enable;
     world().prefs().setInt(soundPref, enable ? 1 : 0);
     world().prefs().save();
-}
-
-// ---- Opener ----------------------------------------------------------------------------------------------
-
-DialogOpener* GameManager::DIALOG_OPENER() {
-    return EnsureOpener();
-}
-
-BaseGameDialog* GameManager::OpenFactoryDialog(const std::string& dialogTemplate, const std::string& data,
-                                               bool logFailures) {
-    auto* opener = EnsureOpener();
-    if (!opener) {
-        if (logFailures)
-            OstrineDebug::LogError("Dialog Opener is null");
-        return nullptr;
-    }
-    auto* dialog = opener->OpenDialog(dialogTemplate, data);
-    if (!dialog && logFailures)
-        OstrineDebug::LogError("Dialog is null");
-    return dialog;
-}
-
-DialogOpener* GameManager::EnsureOpener() {
-    if (!mDialogOpener)
-        mDialogOpener = world().findObjectOfType<DialogOpener>();
-    return mDialogOpener.get();
 }
 
 // ---- Update detection ------------------------------------------------------------------------------------
@@ -231,10 +198,16 @@ Dialog2Buttons* GameManager::CreateRateUsDialog(TextAction onRateButtonClicked,
     HasShowedRateUsDialog = true;
     std::string content =
         MyClasses::FormatText(text("_RATE_APP_CONTENT_ANDROID"), {world().application().info().productName});
-    return CreateYesNoDialog(R"({"negativeColor":"Blue"})", text("_RATE_APP_TITLE"), content,
-                             text("_RATE_APP_CONFIRM"), text("_RATE_APP_LEAVE_FEEDBACK"),
-                             std::move(onRateButtonClicked), std::move(onFeedbackButtonClicked), true, true,
-                             std::move(onCloseButtonClicked));
+    return dialogs_.OpenYesNo({.customData = R"({"negativeColor":"Blue"})",
+                               .title = text("_RATE_APP_TITLE"),
+                               .content = content,
+                               .positiveButtonName = text("_RATE_APP_CONFIRM"),
+                               .negativeButtonName = text("_RATE_APP_LEAVE_FEEDBACK"),
+                               .onPositive = std::move(onRateButtonClicked),
+                               .onNegative = std::move(onFeedbackButtonClicked),
+                               .onClose = std::move(onCloseButtonClicked),
+                               .showCloseButton = true,
+                               .closeWithEscape = true});
 }
 
 void GameManager::OpenAppStore_Review(const std::string& /*data*/) {
@@ -261,53 +234,6 @@ engagement::DialogSubscribeNews* GameManager::CreateSubscribeDialog(const std::s
 
 // ---- The dialog factory ----------------------------------------------------------------------------------
 
-Dialog2Buttons* GameManager::OpenYesNoDialog(YesNoDialogOptions options) {
-    const std::string& templ = !options.dialogTemplate.empty()             ? options.dialogTemplate
-                               : options.customData == "usedialog2options" ? m2OptionsDialog
-                                                                           : m2ButtonsDialog;
-    auto* dialog = dynamic_cast<Dialog2Buttons*>(OpenFactoryDialog(templ, options.customData));
-    if (!dialog)
-        return nullptr;
-    dialog->SetCanBeClosedByPhysicalBackBtn(false);
-    setText(dialog->txtTitle, options.title);
-    setText(dialog->txtContent, options.content);
-    setText(dialog->txtButtonNamePositive, options.positiveButtonName);
-    setText(dialog->txtButtonNameNegative, options.negativeButtonName);
-    if (options.onPositive)
-        dialog->positiveAction = std::move(options.onPositive);
-    if (options.onNegative)
-        dialog->negativeAction = std::move(options.onNegative);
-    if (options.onClose)
-        dialog->closeAction = std::move(options.onClose);
-    dialog->ActiveCloseButton(options.showCloseButton);
-    dialog->SetCanBeClosedByPhysicalBackBtn(options.closeWithEscape);
-    return dialog;
-}
-
-DialogConfirmation* GameManager::OpenConfirmationDialog(ConfirmationDialogOptions options) {
-    auto* dialog = dynamic_cast<DialogConfirmation*>(
-        OpenFactoryDialog(mConfirmDialog, options.customData, options.logFailures));
-    if (!dialog)
-        return nullptr;
-    if (options.title)
-        setText(dialog->txtTitle, *options.title);
-    if (options.content)
-        setText(dialog->txtContent, *options.content);
-    if (options.buttonName)
-        setText(dialog->txtPositiveButton, *options.buttonName);
-    if (options.contentAnchor)
-        dialog->setAlignLeft(*options.contentAnchor);
-    if (!options.showHeader)
-        dialog->SetHeaderVisibility(false);
-    if (options.onConfirm)
-        dialog->confirmAction = std::move(options.onConfirm);
-    if (options.onClose)
-        dialog->closeAction = std::move(options.onClose);
-    if (options.showCloseButton)
-        dialog->ActiveCloseButton(true);
-    return dialog;
-}
-
 Dialog2Buttons* GameManager::CreateYesNoDialog(const std::string& customData, const std::string& title,
                                                const std::string& content,
                                                const std::string& PositiveButtonName,
@@ -315,75 +241,51 @@ Dialog2Buttons* GameManager::CreateYesNoDialog(const std::string& customData, co
                                                TextAction onPositiveButtonClicked,
                                                TextAction onNegativeButtonClicked, bool showCloseButton,
                                                bool closeWithEscape, TextAction onCloseButtonClicked) {
-    return OpenYesNoDialog({.customData = customData,
-                            .title = title,
-                            .content = content,
-                            .positiveButtonName = PositiveButtonName,
-                            .negativeButtonName = NegativeButtonName,
-                            .onPositive = std::move(onPositiveButtonClicked),
-                            .onNegative = std::move(onNegativeButtonClicked),
-                            .onClose = std::move(onCloseButtonClicked),
-                            .showCloseButton = showCloseButton,
-                            .closeWithEscape = closeWithEscape});
+    return dialogs_.OpenYesNo({.customData = customData,
+                               .title = title,
+                               .content = content,
+                               .positiveButtonName = PositiveButtonName,
+                               .negativeButtonName = NegativeButtonName,
+                               .onPositive = std::move(onPositiveButtonClicked),
+                               .onNegative = std::move(onNegativeButtonClicked),
+                               .onClose = std::move(onCloseButtonClicked),
+                               .showCloseButton = showCloseButton,
+                               .closeWithEscape = closeWithEscape});
 }
 
 Dialog2Buttons* GameManager::CreateNoInternetDialog(const std::string& customData,
                                                     TextAction onPositiveButtonClicked,
                                                     TextAction onNegativeButtonClicked,
                                                     bool closeWithEscape) {
-    return OpenNoInternetYesNo(customData, "_DIALOG_TITLE_NO_INTERNET", "_DIALOG_CONTENT_NO_INTERNET",
-                               std::move(onPositiveButtonClicked), std::move(onNegativeButtonClicked),
-                               closeWithEscape);
-}
-
-Dialog2Buttons* GameManager::OpenNoInternetYesNo(const std::string& customData, const char* titleKey,
-                                                 const char* contentKey, TextAction onPositiveButtonClicked,
-                                                 TextAction onNegativeButtonClicked, bool closeWithEscape) {
-    TextAction onClose = onNegativeButtonClicked;
-    return OpenYesNoDialog({.customData = customData,
-                            .title = text(titleKey),
-                            .content = text(contentKey),
-                            .positiveButtonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
-                            .negativeButtonName = text("_DIALOG_BUTTON_CANCEL"),
-                            .onPositive = std::move(onPositiveButtonClicked),
-                            .onNegative = std::move(onNegativeButtonClicked),
-                            .onClose = std::move(onClose),
-                            .showCloseButton = true,
-                            .closeWithEscape = closeWithEscape,
-                            .dialogTemplate = m2ButtonsDialog});
+    return dialogs_.OpenNoInternet({.customData = customData,
+                                    .onTryAgain = std::move(onPositiveButtonClicked),
+                                    .onCancel = std::move(onNegativeButtonClicked),
+                                    .closeWithEscape = closeWithEscape});
 }
 
 DialogConfirmation* GameManager::CreateNoInternetDialog(TextAction confirmAction) {
-    return OpenConfirmationDialog({.title = text("_DIALOG_TITLE_NO_INTERNET"),
-                                   .content = text("_DIALOG_CONTENT_NO_INTERNET"),
-                                   .buttonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
-                                   .onConfirm = std::move(confirmAction),
-                                   .logFailures = true});
+    return dialogs_.OpenConfirmation({.title = text("_DIALOG_TITLE_NO_INTERNET"),
+                                      .content = text("_DIALOG_CONTENT_NO_INTERNET"),
+                                      .buttonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
+                                      .onConfirm = std::move(confirmAction),
+                                      .logFailures = true});
 }
 
 Dialog2Buttons* GameManager::CreateNoInternetSignInRequiredDialog(TextAction onPositiveButtonClicked,
                                                                   TextAction onNegativeButtonClicked,
                                                                   const std::string& customData,
                                                                   bool closeWithEscape) {
-    const char* contentKey = customData == "SignInFB" ? "_DIALOG_CONTENT_NO_INTERNET_SIGN_IN_REQUIRED_FB"
-                             : customData == "OnlyInternetRequired"
-                                 ? "_DIALOG_CONTENT_NO_INTERNET_SIGN_IN_REQUIRED_IOS"
-                                 : "_DIALOG_CONTENT_NO_INTERNET_SIGN_IN_REQUIRED_ANDROID";
-    return OpenNoInternetYesNo(customData, "_DIALOG_CONTENT_NO_INTERNET_SIGN_IN_REQUIRED", contentKey,
-                               std::move(onPositiveButtonClicked), std::move(onNegativeButtonClicked),
-                               closeWithEscape);
+    return dialogs_.OpenNoInternet({.customData = customData,
+                                    .onTryAgain = std::move(onPositiveButtonClicked),
+                                    .onCancel = std::move(onNegativeButtonClicked),
+                                    .closeWithEscape = closeWithEscape,
+                                    .signInRequired = true});
 }
 
 DialogLoading* GameManager::CreateLoadingDialog(const std::string& customData, const std::string& title,
                                                 TextAction onCancelAction) {
-    auto* dialog = dynamic_cast<DialogLoading*>(OpenFactoryDialog(mLoadingWaitingDialog, customData));
-    if (!dialog)
-        return nullptr;
-    dialog->SetCanBeClosedByPhysicalBackBtn(false);
-    setText(dialog->txtTitle, title);
-    if (onCancelAction)
-        dialog->loadingCancelAction = std::move(onCancelAction);
-    return dialog;
+    return dialogs_.OpenLoading(
+        {.customData = customData, .title = title, .onCancel = std::move(onCancelAction)});
 }
 
 DialogConfirmation* GameManager::CreateConfirmationDialog(const std::string& customData,
@@ -391,12 +293,12 @@ DialogConfirmation* GameManager::CreateConfirmationDialog(const std::string& cus
                                                           const std::string& content,
                                                           TextAction confirmAction,
                                                           engine::TextAnchor contentAnchor) {
-    return OpenConfirmationDialog({.customData = customData,
-                                   .title = title,
-                                   .content = content,
-                                   .contentAnchor = contentAnchor,
-                                   .onConfirm = std::move(confirmAction),
-                                   .logFailures = true});
+    return dialogs_.OpenConfirmation({.customData = customData,
+                                      .title = title,
+                                      .content = content,
+                                      .contentAnchor = contentAnchor,
+                                      .onConfirm = std::move(confirmAction),
+                                      .logFailures = true});
 }
 
 DialogConfirmation* GameManager::CreateConfirmationDialogWithCloseButton(const std::string& customData,
@@ -404,33 +306,21 @@ DialogConfirmation* GameManager::CreateConfirmationDialogWithCloseButton(const s
                                                                          const std::string& content,
                                                                          TextAction confirmAction,
                                                                          TextAction closeAction) {
-    return OpenConfirmationDialog({.customData = customData,
-                                   .title = title,
-                                   .content = content,
-                                   .onConfirm = std::move(confirmAction),
-                                   .onClose = std::move(closeAction),
-                                   .showCloseButton = true});
+    return dialogs_.OpenConfirmation({.customData = customData,
+                                      .title = title,
+                                      .content = content,
+                                      .onConfirm = std::move(confirmAction),
+                                      .onClose = std::move(closeAction),
+                                      .showCloseButton = true});
 }
 
 DialogConfirmation* GameManager::CreateConfirmationDialog(const std::string& customData,
                                                           const std::string& content, bool showHeader,
                                                           TextAction confirmAction) {
-    return OpenConfirmationDialog({.customData = customData,
-                                   .content = content,
-                                   .onConfirm = std::move(confirmAction),
-                                   .showHeader = showHeader});
-}
-
-void GameManager::CloseAllLoadingDialogs(const std::string& source) {
-    auto dialogs = world().findObjectsOfType<DialogLoading>(true);
-    OstrineDebug::LogErrorFormat(
-        "SAVELOAD", "CloseAllLoadingDialogs - Closing {0} active loading dialogs. Called from {1}",
-        {dialogs.size(), source});
-    for (auto* dialog : dialogs) {
-        engine::Ref<DialogLoading> alive(dialog);
-        if (auto* d = alive.get())
-            d->OnCloseClicked(std::string());
-    }
+    return dialogs_.OpenConfirmation({.customData = customData,
+                                      .content = content,
+                                      .onConfirm = std::move(confirmAction),
+                                      .showHeader = showHeader});
 }
 
 void GameManager::CreateEnableGameCenterDialog() {
@@ -440,9 +330,11 @@ void GameManager::CreateEnableGameCenterDialog() {
     }
     if (dialogCheckingCallbackGameCenter())
         return;
-    dialogCheckingCallbackGameCenter() = CreateConfirmationDialog(
-        "", text("_SIGN_IN_APPLE_ID"), text("_NOT_ENABLE_GAMECENTER_ON_DEVICE_SETTINGS"), nullptr,
-        engine::TextAnchor::UpperCenter);
+    dialogCheckingCallbackGameCenter() =
+        dialogs_.OpenConfirmation({.title = text("_SIGN_IN_APPLE_ID"),
+                                   .content = text("_NOT_ENABLE_GAMECENTER_ON_DEVICE_SETTINGS"),
+                                   .contentAnchor = engine::TextAnchor::UpperCenter,
+                                   .logFailures = true});
 }
 
 // ---- Odds and ends ---------------------------------------------------------------------------------------

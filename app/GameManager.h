@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
+#include "app/DialogFactory.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Container.h"
 #include "engine/core/Ref.h"
@@ -40,19 +40,13 @@ enum class RateUsPlacement { MainMenu = 0, CloudSave = 1 };
 // The app core's general manager: loads the configuration when the core is made, keeps the core alive
 // across scene loads, records the play mode and the scene controllers that registered themselves, holds
 // the sound setting, notices a first run after an app update, runs the rate-us and newsletter counters, and
-// opens the common dialogs for every part of the app (the factory below).
-//
-// The factory opens its dialogs through the current scene's dialog opener; every Create…Dialog operation
-// answers nullptr, and sets nothing, when there is no opener or the opener refuses (the scene still loads).
+// opens the common dialogs for every part of the app through its dialog factory (DialogFactory.h), which
+// follows the current scene's dialog opener.
 class GameManager : public engine::Behaviour {
   public:
     using TextAction = std::function<void(const std::string&)>;
 
-    // The dialog templates the factory opens (resource paths of the core's template set).
-    std::string mLoadingWaitingDialog = "Templates/Dialogs/DialogLoading";
-    std::string m2ButtonsDialog = "Templates/Dialogs/Dialog2Buttons";
-    std::string m2OptionsDialog = "Templates/Dialogs/Dialog2Options";
-    std::string mConfirmDialog = "Templates/Dialogs/DialogConfirmation";
+    // The newsletter dialog's template (the factory holds the common dialogs' templates).
     std::string mSubscribeNewsDialog = "Templates/Engagement/DialogSubscribeNews";
 
     // ---- Shared for the process ----
@@ -90,7 +84,7 @@ class GameManager : public engine::Behaviour {
     void EnableAudioLib(bool /*enable*/) {}
 
     // ---- Dialog opener of the current scene (looked up again when it is gone) ----
-    DialogOpener* DIALOG_OPENER();
+    DialogOpener* DIALOG_OPENER() { return dialogs_.Opener(); }
 
     // ---- Update detection ----
     bool HasJustBeenUpdated() const { return hasJusBeenUpdated; }
@@ -119,38 +113,8 @@ class GameManager : public engine::Behaviour {
                                                            TextAction onCloseAction);
 
     // ---- The dialog factory ----
-    // What a yes/no dialog shows and does. Callbacks left empty keep the template's.
-    struct YesNoDialogOptions {
-        std::string customData;
-        std::string title;
-        std::string content;
-        std::string positiveButtonName;
-        std::string negativeButtonName;
-        TextAction onPositive;
-        TextAction onNegative;
-        TextAction onClose;
-        bool showCloseButton = false;
-        bool closeWithEscape = false;
-        // The template to open; empty: the two-options one when customData asks for it, else the yes/no one.
-        std::string dialogTemplate;
-    };
-    // What a confirmation dialog shows and does. Texts left unset keep the template's.
-    struct ConfirmationDialogOptions {
-        std::string customData;
-        std::optional<std::string> title;
-        std::optional<std::string> content;
-        std::optional<std::string> buttonName;
-        std::optional<engine::TextAnchor> contentAnchor;
-        TextAction onConfirm;
-        TextAction onClose;
-        bool showHeader = true;
-        bool showCloseButton = false;
-        // Log why nothing opened (the dialogs with a title do).
-        bool logFailures = false;
-    };
-    Dialog2Buttons* OpenYesNoDialog(YesNoDialogOptions options);
-    DialogConfirmation* OpenConfirmationDialog(ConfirmationDialogOptions options);
-
+    DialogFactory& Dialogs() { return dialogs_; }
+    // The common dialogs as the factory opens them, by their positional forms.
     Dialog2Buttons* CreateYesNoDialog(const std::string& customData, const std::string& title,
                                       const std::string& content, const std::string& PositiveButtonName,
                                       const std::string& NegativeButtonName,
@@ -176,11 +140,7 @@ class GameManager : public engine::Behaviour {
                                                                 TextAction closeAction);
     DialogConfirmation* CreateConfirmationDialog(const std::string& customData, const std::string& content,
                                                  bool showHeader, TextAction confirmAction);
-    void CloseAllLoadingDialogs(const std::string& source);
-    // Every factory dialog: the template opened through the current opener. Only the two confirmations
-    // with a title log why nothing opened.
-    BaseGameDialog* OpenFactoryDialog(const std::string& dialogTemplate, const std::string& data,
-                                      bool logFailures = false);
+    void CloseAllLoadingDialogs(const std::string& source) { dialogs_.CloseAllLoadingDialogs(source); }
     void CreateEnableGameCenterDialog();
 
     // ---- Odds and ends ----
@@ -194,17 +154,11 @@ class GameManager : public engine::Behaviour {
 
   private:
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
-    DialogOpener* EnsureOpener();
-    // The yes/no dialog of the two no-internet prompts: cancel and try again, the negative callback also
-    // as close action.
-    Dialog2Buttons* OpenNoInternetYesNo(const std::string& customData, const char* titleKey,
-                                        const char* contentKey, TextAction onPositiveButtonClicked,
-                                        TextAction onNegativeButtonClicked, bool closeWithEscape);
 
     PlayingMode modePlay = PlayingMode::None;
     std::string soundPref = "SoundSetting";
     bool soundSetting = true;
-    engine::Ref<DialogOpener> mDialogOpener;
+    DialogFactory dialogs_{*this};
     bool hasJusBeenUpdated = false;
     engine::Ref<BaseGameScene> splashScene;
     engine::Ref<BaseGameScene> chooseGameScene;

@@ -11,13 +11,11 @@
 namespace app {
 
 void Logo::PlayIntroVideo() {
-    engine::Ref<Logo> self(this);
-    platform::FullScreenMovie::Play(world(), kMovie, engine::Color::black(), [self] {
-        if (auto* logo = self.get()) {
-            logo->count = 0;
-            logo->finishplayvideo = true;
-        }
-    });
+    platform::FullScreenMovie::Play(world(), kMovie, engine::Color::black(),
+                                    engine::bindRef(this, [](Logo& logo) {
+                                        logo.count = 0;
+                                        logo.finishplayvideo = true;
+                                    }));
 }
 
 void Logo::update() {

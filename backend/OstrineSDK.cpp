@@ -348,10 +348,7 @@ bool OstrineSDK::isAccessTokenNotExpired(OnSucceed<bool> cb) {
 void OstrineSDK::GetServerTime(OnSucceed<bool> onSucceed) {
     auto request =
         HttpRequest::postForm(BASE_CLOUD_URL.empty() ? "" : BASE_CLOUD_URL + "common/time", {{"T", "PD"}});
-    engine::Ref<OstrineSDK> self(this);
-    send(std::move(request), [this, self, onSucceed](const HttpResponse& r) {
-        if (!self)
-            return;
+    auto answer = [this, onSucceed](OstrineSDK&, const HttpResponse& r) {
         curlocaltime = nowMs();
         std::optional<int64_t> server;
         if (!r.failed()) {
@@ -371,7 +368,8 @@ void OstrineSDK::GetServerTime(OnSucceed<bool> onSucceed) {
         curservertime = server.value_or(curlocaltime);  // a failed refresh drops the offset
         if (onSucceed)
             onSucceed(isAccessTokenNotExpired());
-    });
+    };
+    send(std::move(request), engine::bindRef(this, std::move(answer)));
 }
 
 // ---- authentication and player ---------------------------------------------------------------------

@@ -141,11 +141,9 @@ void SplashScene::ShowLocationSettingsInstruction() {
     std::string content =
         MyClasses::FormatText(MyClasses::MyLocalizationManager::LoadKey("_LOCATION_ENABLE_PERMISSIONS"),
                               {world().application().info().productName});
-    engine::Ref<SplashScene> self(this);
-    manager->CreateConfirmationDialog("", content, false, [self](const std::string& data) {
-        if (auto* splash = self.get())
-            splash->ContinueToMainMenu(data);
-    });
+    manager->Dialogs().OpenConfirmation({.content = content,
+                                         .onConfirm = engine::bindRef(this, &SplashScene::ContinueToMainMenu),
+                                         .showHeader = false});
 }
 
 void SplashScene::InitialiseAds() {

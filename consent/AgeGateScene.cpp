@@ -138,11 +138,7 @@ void AgeGateScene::showAgeGate() {
     if (!dialog)
         return;
     dialogAgeGate = dialog;
-    engine::Ref<AgeGateScene> self(this);
-    dialog->closeAction = [self](const std::string& data) {
-        if (auto* scene = self.get())
-            scene->OnAgeGateSubmit(data);
-    };
+    dialog->closeAction = engine::bindRef(this, &AgeGateScene::OnAgeGateSubmit);
     makeModal(*dialog);
     _willShowAgeGateDialog = false;
     // Hidden once the dialog has grown over it.
@@ -177,11 +173,8 @@ void AgeGateScene::showInternetRetryDialog() {
     auto* manager = GameManager();
     if (!manager)
         return;
-    engine::Ref<AgeGateScene> self(this);
-    auto* dialog = manager->CreateNoInternetDialog([self](const std::string& data) {
-        if (auto* scene = self.get())
-            scene->OnDialogInternetRetryButton(data);
-    });
+    auto* dialog =
+        manager->CreateNoInternetDialog(engine::bindRef(this, &AgeGateScene::OnDialogInternetRetryButton));
     if (!dialog)
         return;
     dialogNoInternet = dialog;

@@ -143,9 +143,11 @@ void DialogAgeGate::ShowAgeChangedNotice() {
         return;
     // The notice closes with its OK or the back key; the user stays where they were, and the next start
     // asks again as the flags require.
-    auto* notice = manager->CreateConfirmationDialog(
-        "", MyLocalizationManager::LoadKey("_SETTINGS_CHANGE_AGE"),
-        MyLocalizationManager::LoadKey("_GDPR_AGE_CHANGED"), nullptr, engine::TextAnchor::UpperCenter);
+    auto* notice =
+        manager->Dialogs().OpenConfirmation({.title = MyLocalizationManager::LoadKey("_SETTINGS_CHANGE_AGE"),
+                                             .content = MyLocalizationManager::LoadKey("_GDPR_AGE_CHANGED"),
+                                             .contentAnchor = engine::TextAnchor::UpperCenter,
+                                             .logFailures = true});
     if (!notice)
         return;
     notice->SetCanBeClosedIndirectly(false);

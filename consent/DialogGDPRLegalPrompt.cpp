@@ -73,8 +73,8 @@ void OpenLegalPage(app::BaseGameDialog& dialog, ConsentWebview& webview, bool te
     auto* manager = dialog.GameManager();
     if (!manager)
         return;
-    manager->CreateNoInternetDialog(
-        "", [press](const std::string&) { press(); }, nullptr, true);
+    manager->Dialogs().OpenNoInternet(
+        {.onTryAgain = [press](const std::string&) { press(); }, .closeWithEscape = true});
 }
 
 // ---- Legal prompt ----
@@ -90,12 +90,8 @@ std::string DialogGDPRLegalPrompt::ContentText(bool underAge) {
 void DialogGDPRLegalPrompt::onEnable() {
     if (webview_.LookUp())
         mWebviewVantor = webview_.container.get();
-    engine::Ref<DialogGDPRLegalPrompt> self(this);
     if (auto* pages = ConsentWebview::Pages())
-        pages->SetLoadingIndicator([self](bool status) {
-            if (auto* d = self.get())
-                d->OnEnableIconLoading(status);
-        });
+        pages->SetLoadingIndicator(engine::bindRef(this, &DialogGDPRLegalPrompt::OnEnableIconLoading));
     bool underAge = IsUnderAge();
     if (auto* text = content.get())
         text->setText(ContentText(underAge));
@@ -119,17 +115,9 @@ void DialogGDPRLegalPrompt::PlaceLinkAreas(bool underAge) {
 void DialogGDPRLegalPrompt::OpenPage(bool termsOfUse) {
     if (IsClosing())
         return;
-    engine::Ref<DialogGDPRLegalPrompt> self(this);
-    OpenLegalPage(
-        *this, webview_, termsOfUse,
-        [self, termsOfUse] {
-            if (auto* d = self.get())
-                d->OpenPage(termsOfUse);
-        },
-        [self] {
-            if (auto* d = self.get())
-                d->OnCloseWebview();
-        });
+    OpenLegalPage(*this, webview_, termsOfUse,
+                  engine::bindRef(this, [termsOfUse](DialogGDPRLegalPrompt& d) { d.OpenPage(termsOfUse); }),
+                  engine::bindRef(this, &DialogGDPRLegalPrompt::OnCloseWebview));
 }
 
 void DialogGDPRLegalPrompt::OnButtonTermsOfUsePressed() {
@@ -205,12 +193,8 @@ std::string DialogGDPRMoreInfo::ContentText() {
 void DialogGDPRMoreInfo::onEnable() {
     if (webview_.LookUp())
         mWebviewVantor = webview_.container.get();
-    engine::Ref<DialogGDPRMoreInfo> self(this);
     if (auto* pages = ConsentWebview::Pages())
-        pages->SetLoadingIndicator([self](bool status) {
-            if (auto* d = self.get())
-                d->OnEnableIconLoading(status);
-        });
+        pages->SetLoadingIndicator(engine::bindRef(this, &DialogGDPRMoreInfo::OnEnableIconLoading));
     if (auto* text = content.get())
         text->setText(ContentText());
 }
@@ -218,17 +202,9 @@ void DialogGDPRMoreInfo::onEnable() {
 void DialogGDPRMoreInfo::OnButtonPrivacyPolicyPressed() {
     if (IsClosing())
         return;
-    engine::Ref<DialogGDPRMoreInfo> self(this);
-    OpenLegalPage(
-        *this, webview_, false,
-        [self] {
-            if (auto* d = self.get())
-                d->OnButtonPrivacyPolicyPressed();
-        },
-        [self] {
-            if (auto* d = self.get())
-                d->OnCloseWebview();
-        });
+    OpenLegalPage(*this, webview_, false,
+                  engine::bindRef(this, &DialogGDPRMoreInfo::OnButtonPrivacyPolicyPressed),
+                  engine::bindRef(this, &DialogGDPRMoreInfo::OnCloseWebview));
 }
 
 void DialogGDPRMoreInfo::OnButtonOKPressed() {

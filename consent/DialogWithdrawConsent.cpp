@@ -53,26 +53,27 @@ void DialogWithdrawConsent::OnYesButtonPressed() {
     auto* manager = GameManager();
     if (!manager)
         return;
-    engine::Ref<DialogWithdrawConsent> self(this);
-    auto backToSettings = [self](const std::string&) {
-        if (auto* d = self.get())
-            if (!d->IsClosing())
-                d->OnCloseClicked("");
-    };
+    auto backToSettings = engine::bindRef(this, [](DialogWithdrawConsent& d, const std::string&) {
+        if (!d.IsClosing())
+            d.OnCloseClicked("");
+    });
     // The notice closes with its OK or the back key, and takes the withdrawal dialog with it: the user is
     // back where they were.
-    auto* notice = manager->CreateConfirmationDialog(
-        "", upper(MyLocalizationManager::LoadKey("_GDPR_WITHDRAW_TITLE")), ResultText(underAge),
-        backToSettings, engine::TextAnchor::UpperCenter);
+    auto* notice = manager->Dialogs().OpenConfirmation(
+        {.title = upper(MyLocalizationManager::LoadKey("_GDPR_WITHDRAW_TITLE")),
+         .content = ResultText(underAge),
+         .contentAnchor = engine::TextAnchor::UpperCenter,
+         .onConfirm = backToSettings,
+         .logFailures = true});
     if (!notice)
         return;
     resultNotice = notice;
     notice->SetCanBeClosedIndirectly(false);
-    notice->onClosePopDialogAction = [self, backToSettings](engine::SceneObject&) {
-        // Runs while the notice is still on top: the withdrawal dialog goes right after it.
-        if (auto* d = self.get())
-            d->CallActionDelay([backToSettings] { backToSettings(""); }, 0);
-    };
+    notice->onClosePopDialogAction =
+        engine::bindRef(this, [backToSettings](DialogWithdrawConsent& d, engine::SceneObject&) {
+            // Runs while the notice is still on top: the withdrawal dialog goes right after it.
+            d.CallActionDelay([backToSettings] { backToSettings(""); }, 0);
+        });
     if (auto* caption = notice->txtPositiveButton.get())
         caption->setText(MyLocalizationManager::LoadKey("_DIALOG_BUTTON_OK"));
 }

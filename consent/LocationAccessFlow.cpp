@@ -21,10 +21,7 @@ engine::Routine LocationAccessFlow::ShowDialogLocationAccessDeclaration(app::Bas
     std::string content = MyClasses::FormatText(MyLocalizationManager::LoadKey("_LOCATION_DECLARATION"),
                                                 {world.application().info().productName});
     engine::Ref<app::BaseGameScene> self(scene);
-    auto requestPermission = [self](const std::string& data) {
-        if (app::BaseGameScene* s = self.get())
-            s->ShowNativeRequestLocationDialog(data);
-    };
+    auto requestPermission = engine::bindRef(&scene, &app::BaseGameScene::ShowNativeRequestLocationDialog);
 
     app::DialogConfirmation* notice = nullptr;
     while (true) {
@@ -33,7 +30,8 @@ engine::Routine LocationAccessFlow::ShowDialogLocationAccessDeclaration(app::Bas
             co_return;
         app::GameManager* manager = s->GameManager();
         if (manager && manager->DIALOG_OPENER())
-            notice = manager->CreateConfirmationDialog("", content, false, requestPermission);
+            notice = manager->Dialogs().OpenConfirmation(
+                {.content = content, .onConfirm = requestPermission, .showHeader = false});
         if (notice)
             break;
         co_await engine::waitSeconds(app::BaseGameScene::kRetryDelay);
@@ -49,11 +47,7 @@ void LocationAccessFlow::ShowNativeRequestLocationDialog(app::BaseGameScene& sce
     auto& callback = AndroidPermissionGranter::PermissionRequestCallback();
     if (listening_)
         callback.remove(listening_);
-    engine::Ref<app::BaseGameScene> self(scene);
-    listening_ = callback.add([self](const std::string& answer) {
-        if (app::BaseGameScene* s = self.get())
-            s->OnPermissionResponded(answer);
-    });
+    listening_ = callback.add(engine::bindRef(&scene, &app::BaseGameScene::OnPermissionResponded));
     AndroidPermissionGranter::GrantPermission(AndroidPermissionGranter::Permission::ACCESS_COARSE_LOCATION);
 }
 

@@ -97,28 +97,23 @@ bool Test::FunctionPanelTakesTouches() const {
 void Test::LoginFacebook() {
     if (!sdk)
         return;
-    engine::Ref<Test> self(this);
     sdk->AuthenticateFB(
         textOf(facebookAccessToken).value_or(""), textOf(facebookAppId).value_or(""),
-        [self](Brenwick::TokenResult) {
-            if (auto* s = self.get()) {
-                s->SetFunctionPanelTouches(true);
-                if (auto* result = s->facebookResult.get())
-                    result->setText("OK");
-            }
-        },
-        [self](int code, const std::string& message) {
-            if (auto* s = self.get())
-                if (auto* result = s->facebookResult.get())
-                    result->setText(
-                        MyClasses::FormatText("errorCode: {0} errorMessage: {1}", {code, message}));
-        });
+        engine::bindRef(this,
+                        [](Test& s, Brenwick::TokenResult) {
+                            s.SetFunctionPanelTouches(true);
+                            if (auto* result = s.facebookResult.get())
+                                result->setText("OK");
+                        }),
+        engine::bindRef(this, [](Test& s, int code, const std::string& message) {
+            if (auto* result = s.facebookResult.get())
+                result->setText(MyClasses::FormatText("errorCode: {0} errorMessage: {1}", {code, message}));
+        }));
 }
 
 void Test::GetSaveList() {
     if (!sdk)
         return;
-    engine::Ref<Test> self(this);
     sdk->GetGameCellList(
         [self](std::vector<CloudCellDataResult> cells) {
             auto* s = self.get();
@@ -165,7 +160,6 @@ void Test::UploadSave() {
 void Test::DownloadSave() {
     if (!sdk)
         return;
-    engine::Ref<Test> self(this);
     std::string path = textOf(cellPathDownload).value_or("");
     sdk->GetGameCellInfo(
         textOf(cellIdDownload).value_or(""),

@@ -120,11 +120,7 @@ void OstrineManager::StartUp() {
 
     if (auto* input = inputController.get()) {
         input->setEnabled(true);
-        engine::Ref<OstrineManager> self(this);
-        input->SetCBInputHasChange([self] {
-            if (auto* host = self.get())
-                host->CBInputHasChange();
-        });
+        input->SetCBInputHasChange(engine::bindRef(this, &OstrineManager::CBInputHasChange));
     }
     input::TouchControls::of(world()).setShowOnTouch(true);
 }
@@ -257,11 +253,8 @@ void OstrineManager::ShowErrorAndLeave(const std::string& contentKey) {
 bool OstrineManager::TryShowError() {
     if (pendingError_.empty())
         return true;
-    engine::Ref<OstrineManager> self(this);
-    auto leave = [self](const std::string&) {
-        if (auto* host = self.get())
-            host->BackToMainMenu();
-    };
+    auto leave =
+        engine::bindRef(this, [](OstrineManager& host, const std::string&) { host.BackToMainMenu(); });
     // Only the game scene's own controller, once loaded, may take the dialog: during the change of scene
     // the one handed over last can still be the menu's.
     auto* controllers = world().container().tryResolve<app::ISceneController>();
@@ -269,9 +262,11 @@ bool OstrineManager::TryShowError() {
     bool ready = current && current->IsLoaded() && current->object().scene() == object().scene();
     using MyClasses::MyLocalizationManager;
     if (ready && gameManager &&
-        gameManager->CreateConfirmationDialog("", MyLocalizationManager::LoadKey(kErrorTitle),
-                                              MyLocalizationManager::LoadKey(pendingError_), leave,
-                                              engine::TextAnchor::UpperCenter)) {
+        gameManager->Dialogs().OpenConfirmation({.title = MyLocalizationManager::LoadKey(kErrorTitle),
+                                                 .content = MyLocalizationManager::LoadKey(pendingError_),
+                                                 .contentAnchor = engine::TextAnchor::UpperCenter,
+                                                 .onConfirm = leave,
+                                                 .logFailures = true})) {
         pendingError_.clear();
         return true;
     }

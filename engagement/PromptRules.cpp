@@ -46,7 +46,7 @@ DialogSubscribeNews* PromptRules::CreateSubscribeDialog(app::GameManager& manage
                                                         TextAction onSubscribeButtonClicked,
                                                         TextAction onCloseAction) {
     auto* dialog =
-        dynamic_cast<DialogSubscribeNews*>(manager.OpenFactoryDialog(manager.mSubscribeNewsDialog, ""));
+        dynamic_cast<DialogSubscribeNews*>(manager.Dialogs().Open(manager.mSubscribeNewsDialog, ""));
     if (!dialog)
         return nullptr;
     if (onSubscribeButtonClicked)

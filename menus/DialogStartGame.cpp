@@ -85,14 +85,12 @@ void DialogStartGame::OnLoadButtonClicked(const std::string& /*data*/) {
     if (!manager || !accounts)
         return;
     manager->SetModePlay(app::PlayingMode::Single);
-    engine::Ref<DialogStartGame> self(this);
     if (!connected()) {
-        manager->CreateNoInternetSignInRequiredDialog(
-            [self](const std::string& d) {
-                if (auto* dialog = self.get())
-                    dialog->OnLoadButtonClicked(d);
-            },
-            [](const std::string&) {}, "", true);
+        manager->Dialogs().OpenNoInternet(
+            {.onTryAgain = engine::bindRef(this, &DialogStartGame::OnLoadButtonClicked),
+             .onCancel = [](const std::string&) {},
+             .closeWithEscape = true,
+             .signInRequired = true});
         return;
     }
     if (accounts->IsUnderAge()) {
@@ -117,17 +115,9 @@ void DialogStartGame::WaitForSync() {
     auto* accounts = account::AccountManager::Instance();
     if (!accounts)
         return;
-    engine::Ref<DialogStartGame> self(this);
-    accounts->RegisterSaveSyncingCallback(
-        [self] {
-            if (auto* dialog = self.get())
-                dialog->_OnSaveSyncSuccess();
-        },
-        [self](ESaveSyncingError error) {
-            if (auto* dialog = self.get())
-                dialog->_OnSaveSyncFail(error);
-        },
-        kSyncTimeoutSeconds);
+    accounts->RegisterSaveSyncingCallback(engine::bindRef(this, &DialogStartGame::_OnSaveSyncSuccess),
+                                          engine::bindRef(this, &DialogStartGame::_OnSaveSyncFail),
+                                          kSyncTimeoutSeconds);
     // The registration answers at once when the sync ended meanwhile: no dialog is needed then.
     if (accounts->IsSaveSyncing())
         OpenSyncingDialog();
@@ -138,7 +128,7 @@ void DialogStartGame::OpenSyncingDialog() {
     auto* manager = GameManager();
     if (!manager)
         return;
-    dialogSyncing = manager->CreateLoadingDialog("", text("_DIALOG_SAVE_SYNCING"), nullptr);
+    dialogSyncing = manager->Dialogs().OpenLoading({.title = text("_DIALOG_SAVE_SYNCING")});
     if (auto* loading = dialogSyncing.get())
         loading->SetActiveButton(false);
 }
@@ -169,23 +159,16 @@ void DialogStartGame::_OnSaveSyncFail(ESaveSyncingError error) {
     if (!manager)
         return;
     const bool timeout = error == ESaveSyncingError::TIMEOUT;
-    engine::Ref<DialogStartGame> self(this);
-    auto* prompt = manager->OpenYesNoDialog({
+    auto* prompt = manager->Dialogs().OpenYesNo({
         .title = text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
         .content =
             text(timeout ? "_DIALOG_CONTENT_SAVE_SYNCING_TIMEOUT" : "_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
         .positiveButtonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
         .negativeButtonName = text("_DIALOG_BUTTON_CONTINUE"),
-        .onPositive =
-            [self](const std::string&) {
-                if (auto* dialog = self.get())
-                    dialog->_OnClickSyncAgain();
-            },
-        .onNegative =
-            [self](const std::string&) {
-                if (auto* dialog = self.get())
-                    dialog->_ShowDialogLoadSave();
-            },
+        .onPositive = engine::bindRef(
+            this, [](DialogStartGame& dialog, const std::string&) { dialog._OnClickSyncAgain(); }),
+        .onNegative = engine::bindRef(
+            this, [](DialogStartGame& dialog, const std::string&) { dialog._ShowDialogLoadSave(); }),
         .onClose = [](const std::string&) {},
         .showCloseButton = true,
         .closeWithEscape = true,

@@ -29,16 +29,6 @@ std::string text(const char* key) {
     return MyClasses::MyLocalizationManager::LoadKey(key);
 }
 
-// A callback on the menu that does nothing once the menu is gone.
-template <class F>
-auto onMenu(MainMenuScene* scene, F action) {
-    engine::Ref<MainMenuScene> self(scene);
-    return [self, action](const std::string& data) {
-        if (auto* menu = self.get())
-            action(*menu, data);
-    };
-}
-
 }  // namespace
 
 void MainMenuScene::inject(engine::Container& container) {
@@ -66,13 +56,7 @@ void MainMenuScene::start() {
 }
 
 void MainMenuScene::ReleaseLockAfter(float seconds) {
-    engine::Ref<MainMenuScene> self(this);
-    CallActionDelay(
-        [self] {
-            if (auto* menu = self.get())
-                menu->lockAllButtons = false;
-        },
-        seconds);
+    CallActionDelay(engine::bindRef(this, [](MainMenuScene& menu) { menu.lockAllButtons = false; }), seconds);
 }
 
 void MainMenuScene::OnBtnStartClicked() {
@@ -93,14 +77,13 @@ void MainMenuScene::ShowReconnectPrompt() {
     auto* manager = GameManager();
     if (!manager)
         return;
-    manager->OpenYesNoDialog({
+    manager->Dialogs().OpenYesNo({
         .title = text("_DIALOG_TITLE_HAVE_LOCAL_SAVE_NO_INTERNET"),
         .content = text("_DIALOG_CONTENT_HAVE_LOCAL_SAVE_NO_INTERNET"),
         .positiveButtonName = text("_DIALOG_BUTTON_RESUME"),
         .negativeButtonName = text("_DIALOG_BUTTON_START_OVER"),
-        .onPositive =
-            onMenu(this, [](MainMenuScene& menu, const std::string& d) { menu.ResumeLocalSave(d); }),
-        .onNegative = onMenu(this, [](MainMenuScene& menu, const std::string& d) { menu.StartOver(d); }),
+        .onPositive = engine::bindRef(this, &MainMenuScene::ResumeLocalSave),
+        .onNegative = engine::bindRef(this, &MainMenuScene::StartOver),
         .onClose = [](const std::string&) {},
         .showCloseButton = true,
         .closeWithEscape = true,
@@ -115,7 +98,7 @@ bool MainMenuScene::ShowRateUsPrompt() {
     // action: the first answer goes on to the game, any other is dropped.
     auto answered = std::make_shared<bool>(false);
     auto once = [this, answered](void (MainMenuScene::*answer)(const std::string&)) {
-        return onMenu(this, [answered, answer](MainMenuScene& menu, const std::string& d) {
+        return engine::bindRef(this, [answered, answer](MainMenuScene& menu, const std::string& d) {
             if (std::exchange(*answered, true))
                 return;
             (menu.*answer)(d);
@@ -126,12 +109,11 @@ bool MainMenuScene::ShowRateUsPrompt() {
                                                once(&MainMenuScene::GoToActionPhase));
     if (!dialog)
         return false;
-    engine::Ref<MainMenuScene> self(this);
-    dialog->onClosePopDialogAction = [self, answered](engine::SceneObject& sender) {
-        auto* menu = self.get();
-        if (menu && !std::exchange(*answered, true))
-            menu->CloseRateUsDialog(sender);
-    };
+    dialog->onClosePopDialogAction =
+        engine::bindRef(this, [answered](MainMenuScene& menu, engine::SceneObject& sender) {
+            if (!std::exchange(*answered, true))
+                menu.CloseRateUsDialog(sender);
+        });
     return true;
 }
 
@@ -185,16 +167,13 @@ void MainMenuScene::OpenFeedbackDialog(const std::string& /*data*/) {
     auto* network = app::NetworkManager::Instance();
     auto* pages = world().container().tryResolve<engagement::WebviewManager>();
     if (network && network->IsConnect() && pages) {
-        engine::Ref<MainMenuScene> self(this);
         pages->Show(pages->LinkContact(),
-                    {.showTopBar = true, .hideBannerOnOpen = true, .showBannerOnClose = false}, [self] {
-                        if (auto* menu = self.get())
-                            menu->OnCloseFeedbackDialog();
-                    });
+                    {.showTopBar = true, .hideBannerOnOpen = true, .showBannerOnClose = false},
+                    engine::bindRef(this, &MainMenuScene::OnCloseFeedbackDialog));
     } else if (auto* manager = GameManager()) {
-        manager->CreateNoInternetDialog(
-            "", onMenu(this, [](MainMenuScene& menu, const std::string& d) { menu.OpenFeedbackDialog(d); }),
-            nullptr, true);
+        manager->Dialogs().OpenNoInternet(
+            {.onTryAgain = engine::bindRef(this, &MainMenuScene::OpenFeedbackDialog),
+             .closeWithEscape = true});
     }
     PlayInterfaceSound(app::SFX_ID::OPEN);
 }

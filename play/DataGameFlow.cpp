@@ -91,7 +91,7 @@ void DataGameFlow::AskOverwrite(bool backKeyCloses, std::function<void(const std
     auto* manager = Manager();
     if (!manager)
         return;
-    auto* question = manager->OpenYesNoDialog({
+    auto* question = manager->Dialogs().OpenYesNo({
         .customData = SlotData(mCurSlotIndex),
         .title = Text("_DIALOG_TITLE_SAVE_CONFIRMATION"),
         .content = MyClasses::FormatText(Text("_DIALOG_CONTENT_SAVE_CONFIRMATION"), {mCurSlotIndex + 1}),
@@ -139,13 +139,13 @@ void SaveDataGameFlow::Validate() {
     if (!IsConnect()) {
         // Offline the account manager saves into the offline slot, whatever slot was pressed.
         if (auto* manager = Manager())
-            manager->OpenYesNoDialog({
+            manager->Dialogs().OpenYesNo({
                 .title = Text("_DIALOG_TITLE_SAVE_WITHOUT_INTERNET"),
                 .content = Text("_DIALOG_CONTENT_SAVE_WITHOUT_INTERNET"),
                 .positiveButtonName = Text("_DIALOG_BUTTON_OK"),
                 .negativeButtonName = Text("_DIALOG_BUTTON_CANCEL"),
-                .onPositive = Guarded<SaveDataGameFlow>(
-                    [](SaveDataGameFlow& flow, const std::string&) { flow.CheckOverwrite(); }),
+                .onPositive = engine::bindRef(
+                    this, [](SaveDataGameFlow& flow, const std::string&) { flow.CheckOverwrite(); }),
                 .showCloseButton = true,
                 .closeWithEscape = true,
             });
@@ -159,7 +159,7 @@ void SaveDataGameFlow::Validate() {
         ShowRequiredSignIn();
         return;
     }
-    SlotAccount::CheckAccessToken(Guarded<SaveDataGameFlow>([](SaveDataGameFlow& flow, bool valid) {
+    SlotAccount::CheckAccessToken(engine::bindRef(this, [](SaveDataGameFlow& flow, bool valid) {
         if (valid)
             flow.saveGameFlow = SaveGameFlow::CHECKING_SHOW_ADS;
         else
@@ -170,7 +170,7 @@ void SaveDataGameFlow::Validate() {
 void SaveDataGameFlow::CheckOverwrite() {
     auto* saves = saves::GameSave::Instance();
     if (IsConnect() && saves && saves->IsExist(SlotNumber(mCurSlotIndex))) {
-        AskOverwrite(true, Guarded<SaveDataGameFlow>([](SaveDataGameFlow& flow, const std::string&) {
+        AskOverwrite(true, engine::bindRef(this, [](SaveDataGameFlow& flow, const std::string&) {
                          flow.saveGameFlow = SaveGameFlow::SHOW_ADS;
                      }));
         return;
@@ -180,7 +180,7 @@ void SaveDataGameFlow::CheckOverwrite() {
 
 void SaveDataGameFlow::Save() {
     if (auto* manager = Manager()) {
-        dialogLoading = manager->CreateLoadingDialog("", Text("_DIALOG_SAVING"), nullptr);
+        dialogLoading = manager->Dialogs().OpenLoading({.title = Text("_DIALOG_SAVING")});
         if (auto* loading = dialogLoading.get())
             loading->SetActiveButton(false);
     }
@@ -190,9 +190,7 @@ void SaveDataGameFlow::Save() {
         OnSaved(false);
         return;
     }
-    accounts->SaveGame(
-        SlotNumber(mCurSlotIndex),
-        Guarded<SaveDataGameFlow>([](SaveDataGameFlow& flow, bool status) { flow.OnSaved(status); }));
+    accounts->SaveGame(SlotNumber(mCurSlotIndex), engine::bindRef(this, &SaveDataGameFlow::OnSaved));
 }
 
 void SaveDataGameFlow::OnSaved(bool status) {
@@ -240,11 +238,13 @@ void LoadDataGameFlow::UpdateFlow() {
 void LoadDataGameFlow::Validate() {
     if (!IsConnect()) {
         if (auto* manager = Manager())
-            manager->CreateNoInternetSignInRequiredDialog(
-                Guarded<LoadDataGameFlow>([](LoadDataGameFlow& flow, const std::string&) {
-                    flow.loadGameFlow = LoadGameFlow::CHECKING_SIGNIN;
-                }),
-                nullptr, "", true);
+            manager->Dialogs().OpenNoInternet(
+                {.onTryAgain = engine::bindRef(this,
+                                               [](LoadDataGameFlow& flow, const std::string&) {
+                                                   flow.loadGameFlow = LoadGameFlow::CHECKING_SIGNIN;
+                                               }),
+                 .closeWithEscape = true,
+                 .signInRequired = true});
         return;
     }
     if (IsUnderAge()) {
@@ -252,7 +252,7 @@ void LoadDataGameFlow::Validate() {
         return;
     }
     if (SlotAccount::SignedIn()) {
-        SlotAccount::CheckAccessToken(Guarded<LoadDataGameFlow>([](LoadDataGameFlow& flow, bool valid) {
+        SlotAccount::CheckAccessToken(engine::bindRef(this, [](LoadDataGameFlow& flow, bool valid) {
             if (valid)
                 flow.loadGameFlow = LoadGameFlow::LOAD;
             else
@@ -301,7 +301,7 @@ void UploadDataGameFlow::UpdateFlow() {
                 uploadGameFlow = UploadGameFlow::UPLOAD;
                 break;
             }
-            AskOverwrite(false, Guarded<UploadDataGameFlow>([](UploadDataGameFlow& flow, const std::string&) {
+            AskOverwrite(false, engine::bindRef(this, [](UploadDataGameFlow& flow, const std::string&) {
                              flow.uploadGameFlow = UploadGameFlow::UPLOAD;
                          }));
             break;
@@ -319,13 +319,11 @@ void UploadDataGameFlow::Upload() {
     if (auto* manager = Manager()) {
         if (auto* open = appLoading.get())
             open->FinishedLoading("");
-        appLoading = manager->CreateLoadingDialog("", Text("_DIALOG_SAVING"), nullptr);
+        appLoading = manager->Dialogs().OpenLoading({.title = Text("_DIALOG_SAVING")});
         if (auto* loading = appLoading.get())
             loading->SetActiveButton(false);
     }
-    SlotAccount::UploadLocalSave(
-        mCurSlotIndex,
-        Guarded<UploadDataGameFlow>([](UploadDataGameFlow& flow, bool status) { flow.OnUploaded(status); }));
+    SlotAccount::UploadLocalSave(mCurSlotIndex, engine::bindRef(this, &UploadDataGameFlow::OnUploaded));
 }
 
 void UploadDataGameFlow::OnUploaded(bool status) {

@@ -54,15 +54,6 @@ class DataGameFlow : public std::enable_shared_from_this<DataGameFlow> {
     // "Save slot k + 1?" with Save and Cancel; closing it leaves the save/load dialog open. Save runs
     // onSave; Cancel and the close button end the flow.
     void AskOverwrite(bool backKeyCloses, std::function<void(const std::string&)> onSave);
-    // Wraps an action on this flow (of type Self) for a dialog or account callback: the action gets the
-    // flow first, then the callback's arguments, and is dropped once the flow is gone.
-    template <class Self, class F>
-    auto Guarded(F action) {
-        return [weak = weak_from_this(), action](auto&&... args) {
-            if (auto self = weak.lock())
-                action(static_cast<Self&>(*self), std::forward<decltype(args)>(args)...);
-        };
-    }
 
     engine::Ref<app::GameManager> gameManager;
     CBOnComplete cbOnComplete;

@@ -102,22 +102,18 @@ void DialogPause::ShowOptionsTutorial() {
     auto* tutorial = TutorialFlow::Instance();
     if (!tutorial)
         return;
-    engine::Ref<DialogPause> self(this);
-    auto handBack = [self] {
-        if (auto* menu = self.get())
-            if (auto* navigation = app::IMenuNavigation::Current())
-                navigation->SetNewStateName(&menu->object());
-    };
-    tutorial->PlayAction(TUTORIALACTION::OPTIONBUTTON, btnOption.get(), [self, handBack] {
-        auto* menu = self.get();
-        if (!menu)
-            return;
-        auto* rewards = menu->btnRewards.get();
-        if (auto* flow = TutorialFlow::Instance(); flow && rewards && rewards->activeSelf())
-            flow->PlayAction(TUTORIALACTION::REWARDSBUTTON, rewards, handBack);
-        else
-            handBack();
+    auto handBack = engine::bindRef(this, [](DialogPause& menu) {
+        if (auto* navigation = app::IMenuNavigation::Current())
+            navigation->SetNewStateName(&menu.object());
     });
+    tutorial->PlayAction(
+        TUTORIALACTION::OPTIONBUTTON, btnOption.get(), engine::bindRef(this, [handBack](DialogPause& menu) {
+            auto* rewards = menu.btnRewards.get();
+            if (auto* flow = TutorialFlow::Instance(); flow && rewards && rewards->activeSelf())
+                flow->PlayAction(TUTORIALACTION::REWARDSBUTTON, rewards, handBack);
+            else
+                handBack();
+        }));
 }
 
 void DialogPause::OnUpdateDialog() {
@@ -153,11 +149,7 @@ void DialogPause::ReportHighScore() {
 }
 
 void DialogPause::ReleaseLockLater() {
-    engine::Ref<DialogPause> self(this);
-    auto release = [self] {
-        if (auto* menu = self.get())
-            menu->isLock = false;
-    };
+    auto release = engine::bindRef(this, [](DialogPause& menu) { menu.isLock = false; });
     if (auto* scene = playScene())
         scene->CallActionDelay(release, kLockSeconds);
     else
@@ -195,19 +187,13 @@ void DialogPause::OnShareClicked(bool /*connected*/) {
         if (auto share = onShareButtonClicked)
             share("");
     } else if (auto* manager = GameManager()) {
-        engine::Ref<DialogPause> self(this);
-        engine::Ref<app::NetworkManager> net(network);
         if (network)
-            network->onRetryCallback = [self](bool connected) {
-                if (auto* menu = self.get())
-                    menu->OnShareClicked(connected);
-            };
-        manager->CreateNoInternetSignInRequiredDialog(
-            [net](const std::string& data) {
-                if (auto* retry = net.get())
-                    retry->OnConnectionRetry(data);
-            },
-            nullptr, "SignInFB", true);
+            network->onRetryCallback = engine::bindRef(this, &DialogPause::OnShareClicked);
+        manager->Dialogs().OpenNoInternet(
+            {.customData = "SignInFB",
+             .onTryAgain = engine::bindRef(network, &app::NetworkManager::OnConnectionRetry),
+             .closeWithEscape = true,
+             .signInRequired = true});
     }
     PlayInterfaceSound(app::SFX_ID::OPEN);
 }
@@ -220,21 +206,13 @@ void DialogPause::OnSaveClicked() {
         closeLoading(dialogLoading);
         // The syncing notice opens before the outcome is asked for: an outcome that comes at once closes it.
         if (auto* manager = GameManager()) {
-            dialogLoading = manager->CreateLoadingDialog("", text("_DIALOG_SAVE_SYNCING"), nullptr);
+            dialogLoading = manager->Dialogs().OpenLoading({.title = text("_DIALOG_SAVE_SYNCING")});
             if (auto* loading = dialogLoading.get())
                 loading->SetActiveButton(false);
         }
-        engine::Ref<DialogPause> self(this);
-        SlotAccount::RegisterSaveSyncing(
-            [self] {
-                if (auto* menu = self.get())
-                    menu->OnSyncSucceeded();
-            },
-            [self](SlotAccount::SyncError error) {
-                if (auto* menu = self.get())
-                    menu->OnSyncFailed(error);
-            },
-            kSyncTimeoutSeconds);
+        SlotAccount::RegisterSaveSyncing(engine::bindRef(this, &DialogPause::OnSyncSucceeded),
+                                         engine::bindRef(this, &DialogPause::OnSyncFailed),
+                                         kSyncTimeoutSeconds);
         return;
     }
     isLock = true;
@@ -256,20 +234,19 @@ void DialogPause::OnSyncFailed(SlotAccount::SyncError error) {
     if (!manager)
         return;
     const bool timeout = error == SlotAccount::SyncError::TIMEOUT;
-    engine::Ref<DialogPause> self(this);
-    manager->CreateYesNoDialog(
-        "", text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
-        text(timeout ? "_DIALOG_CONTENT_SAVE_SYNCING_TIMEOUT" : "_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
-        text("_DIALOG_BUTTON_TRY_AGAIN"), text("_DIALOG_BUTTON_CONTINUE"),
-        [self](const std::string&) {
-            if (auto* menu = self.get())
-                menu->OnSaveClicked();
-        },
-        [self](const std::string&) {
-            if (auto* menu = self.get())
-                menu->ContinueWithoutSync();
-        },
-        true, true, nullptr);
+    manager->Dialogs().OpenYesNo({
+        .title = text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
+        .content =
+            text(timeout ? "_DIALOG_CONTENT_SAVE_SYNCING_TIMEOUT" : "_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
+        .positiveButtonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
+        .negativeButtonName = text("_DIALOG_BUTTON_CONTINUE"),
+        .onPositive =
+            engine::bindRef(this, [](DialogPause& menu, const std::string&) { menu.OnSaveClicked(); }),
+        .onNegative =
+            engine::bindRef(this, [](DialogPause& menu, const std::string&) { menu.ContinueWithoutSync(); }),
+        .showCloseButton = true,
+        .closeWithEscape = true,
+    });
 }
 
 void DialogPause::ContinueWithoutSync() {

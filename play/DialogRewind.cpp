@@ -189,20 +189,20 @@ void DialogRewind::OnRewindButtonClicked(const std::string& /*data*/) {
     if (!scene || !manager)
         return;
     scene->InterruptGame();
-    engine::Ref<DialogRewind> self(this);
-    auto refuse = [self](const std::string&) {
-        if (auto* control = self.get())
-            control->Refuse();
-    };
-    confirmDialog = manager->CreateYesNoDialog(
-        "", upper(text("_REWIND_HEADER")),
-        MyClasses::FormatText(text("_REWIND_CONTENT_PREMIUM"), {app::GameConfigs::rewindDuration()}),
-        text("_DIALOG_BUTTON_YES"), text("_DIALOG_BUTTON_NO"),
-        [self](const std::string&) {
-            if (auto* control = self.get())
-                control->Rewind();
-        },
-        refuse, true, true, refuse);
+    auto refuse = engine::bindRef(this, [](DialogRewind& control, const std::string&) { control.Refuse(); });
+    confirmDialog = manager->Dialogs().OpenYesNo({
+        .title = upper(text("_REWIND_HEADER")),
+        .content =
+            MyClasses::FormatText(text("_REWIND_CONTENT_PREMIUM"), {app::GameConfigs::rewindDuration()}),
+        .positiveButtonName = text("_DIALOG_BUTTON_YES"),
+        .negativeButtonName = text("_DIALOG_BUTTON_NO"),
+        .onPositive =
+            engine::bindRef(this, [](DialogRewind& control, const std::string&) { control.Rewind(); }),
+        .onNegative = refuse,
+        .onClose = refuse,
+        .showCloseButton = true,
+        .closeWithEscape = true,
+    });
     // No question could be asked: the game goes on as it was.
     if (!confirmDialog)
         Refuse();

@@ -58,11 +58,7 @@ void DialogSaveLoad::OnLoaded(const std::string& data) {
                 dataGameFlow = std::make_shared<UploadDataGameFlow>(world());
                 break;
         }
-        engine::Ref<DialogSaveLoad> self(this);
-        dataGameFlow->Init([self](bool status) {
-            if (auto* dialog = self.get())
-                dialog->OnFlowCompleted(status);
-        });
+        dataGameFlow->Init(engine::bindRef(this, &DialogSaveLoad::OnFlowCompleted));
     }
     if (auto* title = mTitle.get(); title && mMode != Mode::None)
         title->setText(text(mMode == Mode::Load ? "_SAVE_LOAD_LOAD_TITLE" : "_SAVE_LOAD_SAVE_TITLE"));
@@ -183,7 +179,8 @@ void DialogSaveLoad::OnClickCloudMode() {
 
 void DialogSaveLoad::OnMultiLanguageInfoButtonPressed() {
     if (auto* manager = GameManager())
-        manager->CreateConfirmationDialog("", text("_MULTI_GAME_VERSION_DETAILS"), false, nullptr);
+        manager->Dialogs().OpenConfirmation(
+            {.content = text("_MULTI_GAME_VERSION_DETAILS"), .showHeader = false});
 }
 
 // ---- Life ------------------------------------------------------------------------------------------------
@@ -193,11 +190,7 @@ void DialogSaveLoad::onEnable() {
     if (auto* on = mCloudModeOn.get())
         on->setActive(accounts && SlotAccount::SignedIn() && accounts->IsCloudSave());
     if (auto* saves = saves::GameSave::Instance()) {
-        engine::Ref<DialogSaveLoad> self(this);
-        saves->OnSaveUpdateTimeChanged = [self] {
-            if (auto* dialog = self.get())
-                dialog->UpdateSaveTimes();
-        };
+        saves->OnSaveUpdateTimeChanged = engine::bindRef(this, &DialogSaveLoad::UpdateSaveTimes);
         world().runState<SaveTimeListener>().owner = this;
     }
     // Covered by a dialog of its own flow (a question, the saving dialog) and shown again as that one
@@ -236,24 +229,16 @@ void DialogSaveLoad::OnUpdateDialog() {
 // ---- Cloud sync ------------------------------------------------------------------------------------------
 
 void DialogSaveLoad::RegisterSync() {
-    engine::Ref<DialogSaveLoad> self(this);
-    SlotAccount::RegisterSaveSyncing(
-        [self] {
-            if (auto* dialog = self.get())
-                dialog->OnSyncSucceeded();
-        },
-        [self](SyncError error) {
-            if (auto* dialog = self.get())
-                dialog->OnSyncFailed(error);
-        },
-        kSyncTimeoutSeconds);
+    SlotAccount::RegisterSaveSyncing(engine::bindRef(this, &DialogSaveLoad::OnSyncSucceeded),
+                                     engine::bindRef(this, &DialogSaveLoad::OnSyncFailed),
+                                     kSyncTimeoutSeconds);
 }
 
 void DialogSaveLoad::OpenSyncingDialog() {
     auto* manager = GameManager();
     if (!manager)
         return;
-    mDialogSyncing = manager->CreateLoadingDialog("", text("_DIALOG_SAVE_SYNCING"), nullptr);
+    mDialogSyncing = manager->Dialogs().OpenLoading({.title = text("_DIALOG_SAVE_SYNCING")});
     if (auto* syncing = mDialogSyncing.get())
         syncing->SetActiveButton(false);
 }
@@ -277,18 +262,14 @@ void DialogSaveLoad::OnSyncFailed(SyncError error) {
     if (!manager)
         return;
     const bool timeout = error == SyncError::TIMEOUT;
-    engine::Ref<DialogSaveLoad> self(this);
-    manager->OpenYesNoDialog({
+    manager->Dialogs().OpenYesNo({
         .title = text(timeout ? "_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT" : "_DIALOG_TITLE_SAVE_SYNCING_ERROR"),
         .content =
             text(timeout ? "_DIALOG_CONTENT_SAVE_SYNCING_TIMEOUT" : "_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
         .positiveButtonName = text("_DIALOG_BUTTON_TRY_AGAIN"),
         .negativeButtonName = text("_DIALOG_BUTTON_CONTINUE"),
-        .onPositive =
-            [self](const std::string&) {
-                if (auto* dialog = self.get())
-                    dialog->OnSyncTryAgain();
-            },
+        .onPositive = engine::bindRef(
+            this, [](DialogSaveLoad& dialog, const std::string&) { dialog.OnSyncTryAgain(); }),
         .showCloseButton = true,
         .closeWithEscape = true,
     });
@@ -316,16 +297,12 @@ void DialogSaveLoad::RegisterTemplateType() {
                 [](Self& dialog, const engine::TemplateJson& j, engine::TemplateContext& c) {
                     if (!j.is_array())
                         c.fail("expected the paths of the slot buttons");
-                    engine::Ref<Self> owner(&dialog);
-                    c.later([owner, j, &c] {
-                        Self* self = owner.get();
-                        if (!self)
-                            return;
-                        self->mListButton.clear();
+                    c.later(engine::bindRef(&dialog, [j, &c](Self& self) {
+                        self.mListButton.clear();
                         for (const auto& path : j)
-                            self->mListButton.emplace_back(
+                            self.mListButton.emplace_back(
                                 engine::detail::resolveReference<ButtonSaveSlot>(path, c));
-                    });
+                    }));
                 })
         .method("OnSlotButtonPressed", &Self::OnSlotButtonPressed)
         .method("OnButtonCloseClicked", &Self::OnButtonCloseClicked)

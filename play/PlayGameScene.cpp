@@ -100,12 +100,10 @@ void PlayGameScene::onEnable() {
     if (!ostrineManager)
         ostrineManager = world().findObjectOfType<emulation::OstrineManager>();
     if (auto* layout = world().findObjectOfType<input::ControlLayoutManager>()) {
-        engine::Ref<PlayGameScene> self(this);
-        layout->onButtonLayout = [self](int buttonLayout) {
-            if (auto* scene = self.get())
-                if (auto* host = scene->ostrineManager.get())
-                    host->SetButtonLayout(buttonLayout);
-        };
+        layout->onButtonLayout = engine::bindRef(this, [](PlayGameScene& scene, int buttonLayout) {
+            if (auto* host = scene.ostrineManager.get())
+                host->SetButtonLayout(buttonLayout);
+        });
     }
 }
 
@@ -135,11 +133,8 @@ void PlayGameScene::start() {
     SetFPSIndicatorStatus(false);
     ApplyControllerLayout();
     if (auto* tutorial = TutorialFlow::Instance()) {
-        engine::Ref<PlayGameScene> self(this);
-        tutorial->PlayAction(TUTORIALACTION::PAUSEBUTTON, btnPauseImage.get(), [self] {
-            if (auto* scene = self.get())
-                scene->OnPauseButtonTutorialComplete();
-        });
+        tutorial->PlayAction(TUTORIALACTION::PAUSEBUTTON, btnPauseImage.get(),
+                             engine::bindRef(this, &PlayGameScene::OnPauseButtonTutorialComplete));
     }
 }
 
@@ -204,22 +199,13 @@ void PlayGameScene::OnSettingButtonClicked() {
     holdTouchControls();
     SetMusicVolume(0);
     dialog->SetCanBeClosedIndirectly(false);
-    engine::Ref<PlayGameScene> self(this);
-    auto call = [self](void (PlayGameScene::*op)(const std::string&)) {
-        return [self, op](const std::string& data) {
-            if (auto* scene = self.get())
-                (scene->*op)(data);
-        };
-    };
-    dialog->onClosePopDialogAction = [self](engine::SceneObject&) {
-        if (auto* scene = self.get())
-            scene->Resume("");
-    };
-    dialog->onResumeButtonClicked = call(&PlayGameScene::Resume);
-    dialog->onMainButtonClicked = call(&PlayGameScene::ExitToMainMenu);
-    dialog->onShareButtonClicked = call(&PlayGameScene::ShareFB);
-    dialog->onSaveButtonClicked = call(&PlayGameScene::Save);
-    dialog->onOptionsButtonClicked = call(&PlayGameScene::Options);
+    dialog->onClosePopDialogAction =
+        engine::bindRef(this, [](PlayGameScene& scene, engine::SceneObject&) { scene.Resume(""); });
+    dialog->onResumeButtonClicked = engine::bindRef(this, &PlayGameScene::Resume);
+    dialog->onMainButtonClicked = engine::bindRef(this, &PlayGameScene::ExitToMainMenu);
+    dialog->onShareButtonClicked = engine::bindRef(this, &PlayGameScene::ShareFB);
+    dialog->onSaveButtonClicked = engine::bindRef(this, &PlayGameScene::Save);
+    dialog->onOptionsButtonClicked = engine::bindRef(this, &PlayGameScene::Options);
     if (auto* rewind = dialogRewind.get())
         rewind->SetCooldownCircleVisibility(false);
     if (IsOnline())
@@ -241,13 +227,8 @@ void PlayGameScene::OnBackButtonPressed() {
     } else {
         CloseCurrentDialog(app::BaseGameDialog::BUTTON_ACTION_CLOSE);
     }
-    engine::Ref<PlayGameScene> self(this);
-    CallActionDelay(
-        [self] {
-            if (auto* scene = self.get())
-                scene->lockAllButtons = false;
-        },
-        kBackKeyLockSeconds);
+    CallActionDelay(engine::bindRef(this, [](PlayGameScene& scene) { scene.lockAllButtons = false; }),
+                    kBackKeyLockSeconds);
 }
 
 void PlayGameScene::OnBecomeForeground() {
@@ -304,24 +285,26 @@ void PlayGameScene::ExitToMainMenu(const std::string& /*data*/) {
     auto* manager = GameManager();
     if (!manager)
         return;
-    engine::Ref<PlayGameScene> self(this);
-    auto call = [self](void (PlayGameScene::*op)(const std::string&)) {
-        return [self, op](const std::string& data) {
-            if (auto* scene = self.get())
-                (scene->*op)(data);
-        };
-    };
+    auto call = [this](void (PlayGameScene::*op)(const std::string&)) { return engine::bindRef(this, op); };
     auto* accounts = world().container().tryResolve<app::IAccountState>();
     if (accounts && accounts->IsUnderAge())
-        manager->CreateYesNoDialog("", text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"),
-                                   text("_DIALOG_CONTENT_EXIT_GAME"), text("_AP_RESUME"),
-                                   text("_DIALOG_BUTTON_QUIT"), call(&PlayGameScene::_OnClickResume),
-                                   call(&PlayGameScene::_OnClickCancel), true, true, nullptr);
+        manager->Dialogs().OpenYesNo({.title = text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"),
+                                      .content = text("_DIALOG_CONTENT_EXIT_GAME"),
+                                      .positiveButtonName = text("_AP_RESUME"),
+                                      .negativeButtonName = text("_DIALOG_BUTTON_QUIT"),
+                                      .onPositive = call(&PlayGameScene::_OnClickResume),
+                                      .onNegative = call(&PlayGameScene::_OnClickCancel),
+                                      .showCloseButton = true,
+                                      .closeWithEscape = true});
     else
-        manager->CreateYesNoDialog(
-            "", text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"), text("_DIALOG_CONTENT_EXIT_TO_MAIN_MENU"),
-            text("_DIALOG_BUTTON_SAVE_GAME"), text("_DIALOG_BUTTON_QUIT"), call(&PlayGameScene::_OnClickSave),
-            call(&PlayGameScene::_OnClickCancel), true, true, nullptr);
+        manager->Dialogs().OpenYesNo({.title = text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"),
+                                      .content = text("_DIALOG_CONTENT_EXIT_TO_MAIN_MENU"),
+                                      .positiveButtonName = text("_DIALOG_BUTTON_SAVE_GAME"),
+                                      .negativeButtonName = text("_DIALOG_BUTTON_QUIT"),
+                                      .onPositive = call(&PlayGameScene::_OnClickSave),
+                                      .onNegative = call(&PlayGameScene::_OnClickCancel),
+                                      .showCloseButton = true,
+                                      .closeWithEscape = true});
 }
 
 void PlayGameScene::_OnClickSave(const std::string& /*msg*/) {
@@ -356,20 +339,9 @@ void PlayGameScene::openSaveDialog(bool goToMenu) {
         return;
     }
     if (auto* saveLoad = dynamic_cast<DialogSaveLoad*>(dialog)) {
-        engine::Ref<PlayGameScene> self(this);
-        saveLoad->onLoadingAdCanceled = [self](const std::string& data) {
-            if (auto* scene = self.get())
-                scene->OnLoadingAdCanceled(data);
-        };
-        saveLoad->onSaveCompleted = [self, goToMenu](const std::string& outcome) {
-            auto* scene = self.get();
-            if (!scene)
-                return;
-            if (goToMenu)
-                scene->OnSaveCompletedAndGoMainMenu(outcome);
-            else
-                scene->onSaveCompleted(outcome);
-        };
+        saveLoad->onLoadingAdCanceled = engine::bindRef(this, &PlayGameScene::OnLoadingAdCanceled);
+        saveLoad->onSaveCompleted = engine::bindRef(
+            this, goToMenu ? &PlayGameScene::OnSaveCompletedAndGoMainMenu : &PlayGameScene::onSaveCompleted);
     }
 }
 
@@ -388,21 +360,21 @@ void PlayGameScene::onSaveCompleted(const std::string& data) {
         return;
     manager->CloseAllLoadingDialogs("onSaveCompleted");
     const std::string outcome = lower(data);
-    engine::Ref<PlayGameScene> self(this);
     if (outcome == "true") {
-        dialogConfirmation = manager->CreateConfirmationDialog(
-            "", text("_SAVE_COMPLETE"), text("_DIALOG_CONTENT_SIGNED_IN_SUCCESS"),
-            [self](const std::string& d) {
-                if (auto* scene = self.get())
-                    scene->CheckAndShowRateUsDialog(d);
-            },
-            engine::TextAnchor::UpperCenter);
+        dialogConfirmation = manager->Dialogs().OpenConfirmation(
+            {.title = text("_SAVE_COMPLETE"),
+             .content = text("_DIALOG_CONTENT_SIGNED_IN_SUCCESS"),
+             .contentAnchor = engine::TextAnchor::UpperCenter,
+             .onConfirm = engine::bindRef(this, &PlayGameScene::CheckAndShowRateUsDialog),
+             .logFailures = true});
         if (auto* dialog = dialogConfirmation.get())
             dialog->ClosePreviousDialogs = true;
     } else if (outcome == "false") {
-        dialogConfirmation = manager->CreateConfirmationDialog("", text("_DIALOG_TITLE_SIGN_IN_ERROR"),
-                                                               text("_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
-                                                               nullptr, engine::TextAnchor::UpperCenter);
+        dialogConfirmation =
+            manager->Dialogs().OpenConfirmation({.title = text("_DIALOG_TITLE_SIGN_IN_ERROR"),
+                                                 .content = text("_DIALOG_CONTENT_SAVE_SYNCING_ERROR"),
+                                                 .contentAnchor = engine::TextAnchor::UpperCenter,
+                                                 .logFailures = true});
     }
     setSkipShowingAdOnResume(true);
 }
@@ -428,18 +400,8 @@ void PlayGameScene::CheckAndShowRateUsDialog(const std::string& /*data*/) {
     auto* manager = GameManager();
     if (!manager || !manager->ShouldShowRateUsDialog(app::RateUsPlacement::CloudSave))
         return;
-    engine::Ref<PlayGameScene> self(this);
-    engine::Ref<app::GameManager> gm(manager);
-    manager->CreateRateUsDialog(
-        [gm](const std::string& d) {
-            if (auto* m = gm.get())
-                m->OpenAppStore_Review(d);
-        },
-        [self](const std::string& d) {
-            if (auto* scene = self.get())
-                scene->OpenFeedbackDialog(d);
-        },
-        nullptr);
+    manager->CreateRateUsDialog(engine::bindRef(manager, &app::GameManager::OpenAppStore_Review),
+                                engine::bindRef(this, &PlayGameScene::OpenFeedbackDialog), nullptr);
 }
 
 void PlayGameScene::Options(const std::string& /*sender*/) {
@@ -454,11 +416,7 @@ void PlayGameScene::Options(const std::string& /*sender*/) {
         enabledSettingTypeList = {SettingsType::GameCenter, SettingsType::GooglePlus, SettingsType::Invite,
                                   SettingsType::Music, SettingsType::ControlSettings};
     dialog->Preconfigure(this, nullptr, text("_OPTIONS_TITLE"), enabledSettingTypeList);
-    engine::Ref<PlayGameScene> self(this);
-    dialog->onBtnFBInvitedClicked = [self](const std::string& d) {
-        if (auto* scene = self.get())
-            scene->Invite_Social(d);
-    };
+    dialog->onBtnFBInvitedClicked = engine::bindRef(this, &PlayGameScene::Invite_Social);
 }
 
 void PlayGameScene::ShareFB(const std::string& /*sender*/) {
@@ -493,14 +451,9 @@ void PlayGameScene::OpenFeedbackDialog(const std::string& /*data*/) {
             pause->AllowShowAds = false;
         OnEnableIconLoading(true);
     } else if (auto* manager = GameManager()) {
-        engine::Ref<PlayGameScene> self(this);
-        manager->CreateNoInternetDialog(
-            "",
-            [self](const std::string& d) {
-                if (auto* scene = self.get())
-                    scene->OpenFeedbackDialog(d);
-            },
-            nullptr, true);
+        manager->Dialogs().OpenNoInternet(
+            {.onTryAgain = engine::bindRef(this, &PlayGameScene::OpenFeedbackDialog),
+             .closeWithEscape = true});
     }
     PlayInterfaceSound(app::SFX_ID::OPEN);
 }
@@ -660,7 +613,6 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
     auto* dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(
                                 opener->OpenDialog(waitingDialogTemplate, data.dump()))
                           : nullptr;
-    engine::Ref<PlayGameScene> self(this);
     if (!dialog) {
         if (attempt >= kMostRetries) {
             engine::Log::error("[Play] the waiting dialog did not open after " + std::to_string(attempt) +
@@ -668,10 +620,11 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
             return;
         }
         CallActionDelay(
-            [self, customData, onQuit, enableTimeOut, seconds, attempt] {
-                if (auto* scene = self.get())
-                    scene->showWaitingDialogTry(customData, onQuit, enableTimeOut, seconds, attempt + 1);
-            },
+            engine::bindRef(this,
+                            [customData, onQuit, enableTimeOut, seconds, attempt](PlayGameScene& scene) {
+                                scene.showWaitingDialogTry(customData, onQuit, enableTimeOut, seconds,
+                                                           attempt + 1);
+                            }),
             kRetrySeconds);
         return;
     }
@@ -682,10 +635,7 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
     if (onQuit)
         dialog->OnQuitClickCB = onQuit;
     else
-        dialog->OnQuitClickCB = [self](const std::string& d) {
-            if (auto* scene = self.get())
-                scene->OnQuitMultiplayer(d);
-        };
+        dialog->OnQuitClickCB = engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
 }
 
 void PlayGameScene::ShowWrongRomNameDialog(const std::string& customData) {
@@ -699,7 +649,6 @@ void PlayGameScene::showWrongRomTry(const std::string& customData, int attempt) 
         if (dialogPause)
             dialogPause->OnResumeClicked();
     }
-    engine::Ref<PlayGameScene> self(this);
     if (auto* waiting = dialogWaitingMult.get()) {
         waiting->SetCurrentStateDialog(multiplayer::DIALOGWAITINSTATE::WRONGROM);
     } else {
@@ -713,12 +662,11 @@ void PlayGameScene::showWrongRomTry(const std::string& customData, int attempt) 
                                    std::to_string(attempt) + " tries");
                 return;
             }
-            CallActionDelay(
-                [self, customData, attempt] {
-                    if (auto* scene = self.get())
-                        scene->showWrongRomTry(customData, attempt + 1);
-                },
-                kRetrySeconds);
+            CallActionDelay(engine::bindRef(this,
+                                            [customData, attempt](PlayGameScene& scene) {
+                                                scene.showWrongRomTry(customData, attempt + 1);
+                                            }),
+                            kRetrySeconds);
             return;
         }
         dialogWaitingMult = dialog;
@@ -726,10 +674,7 @@ void PlayGameScene::showWrongRomTry(const std::string& customData, int attempt) 
             host->PauseGame();
         holdTouchControls();
     }
-    dialogWaitingMult->OnQuitClickCB = [self](const std::string& d) {
-        if (auto* scene = self.get())
-            scene->OnQuitMultiplayer(d);
-    };
+    dialogWaitingMult->OnQuitClickCB = engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
 }
 
 void PlayGameScene::RegisterTemplateType() {

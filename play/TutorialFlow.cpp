@@ -91,13 +91,11 @@ void TutorialFlow::awake() {
 void TutorialFlow::start() {
     if (!published_)
         return;
-    engine::Ref<TutorialFlow> self(this);
-    sceneLoadedToken_ = world().sceneLoaded.add([self](engine::Scene&, engine::LoadSceneMode) {
-        auto* tutorial = self.get();
-        if (!tutorial || !tutorial->canvas)
-            return;
-        tutorial->canvas->worldCamera = engine::Camera::main(tutorial->world());
-    });
+    sceneLoadedToken_ = world().sceneLoaded.add(
+        engine::bindRef(this, [](TutorialFlow& tutorial, engine::Scene&, engine::LoadSceneMode) {
+            if (tutorial.canvas)
+                tutorial.canvas->worldCamera = engine::Camera::main(tutorial.world());
+        }));
     // From the marks as stored: a step that a scene started in this same frame still shows.
     if (allShownAtStart_)
         object().setActive(false);
@@ -181,7 +179,6 @@ engine::Routine TutorialFlow::StepRoutine(TUTORIALACTION step, engine::Ref<engin
     if (auto* navigation = app::IMenuNavigation::Current())
         navigation->SetNewStateName(&object());
 
-    engine::Ref<TutorialFlow> self(this);
     switch (step) {
         case TUTORIALACTION::OPTIONBUTTON:
         case TUTORIALACTION::REWARDSBUTTON:
@@ -193,14 +190,11 @@ engine::Routine TutorialFlow::StepRoutine(TUTORIALACTION step, engine::Ref<engin
             break;
         case TUTORIALACTION::PAUSEBUTTON:
             if (host())
-                startRoutine(AfterThisFrame([self] {
-                    auto* tutorial = self.get();
-                    if (!tutorial)
-                        return;
-                    tutorial->setTouchControls(false);
-                    if (auto* game = tutorial->host())
+                startRoutine(AfterThisFrame(engine::bindRef(this, [](TutorialFlow& tutorial) {
+                    tutorial.setTouchControls(false);
+                    if (auto* game = tutorial.host())
                         game->PauseGame();
-                }));
+                })));
             break;
         case TUTORIALACTION::REWINDBUTTON:
             setTouchControls(false);
@@ -212,10 +206,7 @@ engine::Routine TutorialFlow::StepRoutine(TUTORIALACTION step, engine::Ref<engin
 
     co_await engine::waitSeconds(step == TUTORIALACTION::PAUSEBUTTON ? kPauseStepSeconds : kStepSeconds);
     if (auto* overlay = btnOverlay.get())
-        overlay->onClick.addListener([self] {
-            if (auto* tutorial = self.get())
-                tutorial->EndStep();
-        });
+        overlay->onClick.addListener(engine::bindRef(this, &TutorialFlow::EndStep));
     co_await engine::nextFrame();
 }
 
@@ -249,15 +240,11 @@ void TutorialFlow::EndStep() {
         if (auto* manager = ads())
             manager->SetIsAllowShowAds(true);
     } else if (step == TUTORIALACTION::REWINDBUTTON && host()) {
-        engine::Ref<TutorialFlow> self(this);
-        startRoutine(AfterThisFrame([self] {
-            auto* tutorial = self.get();
-            if (!tutorial)
-                return;
-            tutorial->setTouchControls(true);
-            if (auto* game = tutorial->host())
+        startRoutine(AfterThisFrame(engine::bindRef(this, [](TutorialFlow& tutorial) {
+            tutorial.setTouchControls(true);
+            if (auto* game = tutorial.host())
                 game->ResumeGame();
-        }));
+        })));
     }
     if (auto done = std::move(cdWhenDone)) {
         cdWhenDone = nullptr;

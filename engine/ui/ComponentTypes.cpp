@@ -288,13 +288,11 @@ void detail::bindListeners(
                 c.fail("the object itself has only the method SetActive");
             if (!std::holds_alternative<bool>(fixed) && eventArgument != 4)
                 c.fail("SetActive takes true or false");
-            Ref<SceneObject> ref(&object);
-            add(
-                [ref, fixed](const TemplateArgument& a) {
-                    if (SceneObject* o = ref.get())
-                        o->setActive(std::holds_alternative<bool>(fixed) ? std::get<bool>(fixed)
-                                                                         : std::get<bool>(a));
-                },
+            add(bindRef(&object,
+                        [fixed](SceneObject& o, const TemplateArgument& a) {
+                            o.setActive(std::holds_alternative<bool>(fixed) ? std::get<bool>(fixed)
+                                                                            : std::get<bool>(a));
+                        }),
                 what);
             continue;
         }
@@ -320,16 +318,13 @@ void detail::bindListeners(
             c.fail(component + "." + methodName + " does not take that argument");
         if (!useFixed && method.argument != 0 && method.argument != eventArgument)
             c.fail(component + "." + methodName + " needs an argument");
-        Ref<Component> ref(found);
-        add(
-            [ref, method, fixed, useFixed](const TemplateArgument& a) {
-                if (Component* target = ref.get()) {
-                    if (method.argument == 0)
-                        method.call(*target, {});
-                    else
-                        method.call(*target, useFixed ? fixed : a);
-                }
-            },
+        add(bindRef(found,
+                    [method, fixed, useFixed](Component& target, const TemplateArgument& a) {
+                        if (method.argument == 0)
+                            method.call(target, {});
+                        else
+                            method.call(target, useFixed ? fixed : a);
+                    }),
             what);
     }
     c.member = member;

@@ -263,18 +263,12 @@ class ComponentBinder {
                                                    TemplateContext& ctx) {
             T& self = dynamic_cast<T&>(c);
             if constexpr (detail::IsRef<M>::value) {
-                Ref<T> owner(&self);
-                ctx.later([owner, pointer, j, &ctx] {
-                    if (T* target = owner.get())
-                        target->*pointer =
-                            detail::resolveReference<typename detail::IsRef<M>::Target>(j, ctx);
-                });
+                ctx.later(bindRef(&self, [pointer, j, &ctx](T& target) {
+                    target.*pointer = detail::resolveReference<typename detail::IsRef<M>::Target>(j, ctx);
+                }));
             } else if constexpr (detail::IsUIEvent<M>::value) {
-                Ref<T> owner(&self);
-                ctx.later([owner, pointer, j, &ctx] {
-                    if (T* target = owner.get())
-                        detail::readEvent(target->*pointer, j, ctx);
-                });
+                ctx.later(bindRef(
+                    &self, [pointer, j, &ctx](T& target) { detail::readEvent(target.*pointer, j, ctx); }));
             } else {
                 self.*pointer = TemplateValue<M>::read(j, ctx);
             }

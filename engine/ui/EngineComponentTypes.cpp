@@ -125,7 +125,6 @@ void selectableMembers(ComponentBinder<T>& b) {
         .field("targetGraphic", &T::targetGraphic)
         .member("navigation",
                 [](T& s, const TemplateJson& j, TemplateContext& c) {
-                    Ref<T> owner(&s);
                     eachMember(j, c, "{\"mode\", \"up\", \"down\", \"left\", \"right\"}",
                                [&](const std::string& key, const TemplateJson& v) {
                                    if (key == "mode") {
@@ -140,11 +139,9 @@ void selectableMembers(ComponentBinder<T>& b) {
                                                         : nullptr;
                                    if (!target)
                                        return false;
-                                   c.later([owner, target, v, &c] {
-                                       if (T* self = owner.get())
-                                           self->navigation.*target =
-                                               detail::resolveReference<Selectable>(v, c);
-                                   });
+                                   c.later(bindRef(&s, [target, v, &c](T& self) {
+                                       self.navigation.*target = detail::resolveReference<Selectable>(v, c);
+                                   }));
                                    return true;
                                });
                 })
@@ -265,11 +262,7 @@ void registerEngineComponentTypes() {
     image.field("sprite", &Image::sprite).field("preserveAspect", &Image::preserveAspect);
     image.member("nativeSize", [](Image& i, const TemplateJson& j, TemplateContext& c) {
         if (TemplateValue<bool>::read(j, c)) {
-            Ref<Image> ref(&i);
-            c.later([ref] {
-                if (Image* self = ref.get())
-                    self->setNativeSize();
-            });
+            c.later(bindRef(&i, &Image::setNativeSize));
         }
     });
     auto raw = ComponentTypes::define<RawImage>("RawImage");
@@ -299,11 +292,9 @@ void registerEngineComponentTypes() {
         .field("graphic", &Toggle::graphic)
         .member("group",
                 [](Toggle& t, const TemplateJson& j, TemplateContext& c) {
-                    Ref<Toggle> owner(&t);
-                    c.later([owner, j, &c] {
-                        if (Toggle* self = owner.get())
-                            self->setGroup(detail::resolveReference<ToggleGroup>(j, c));
-                    });
+                    c.later(bindRef(&t, [j, &c](Toggle& self) {
+                        self.setGroup(detail::resolveReference<ToggleGroup>(j, c));
+                    }));
                 })
         .field("onValueChanged", &Toggle::onValueChanged)
         .method("SetIsOn", &Toggle::setIsOn);
@@ -421,11 +412,9 @@ void registerEngineComponentTypes() {
         .field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
         .field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
         .member("firstSelected", [](EventSystem& e, const TemplateJson& j, TemplateContext& c) {
-            Ref<EventSystem> owner(&e);
-            c.later([owner, j, &c] {
-                if (EventSystem* self = owner.get())
-                    self->setFirstSelectedGameObject(detail::resolveReference<SceneObject>(j, c));
-            });
+            c.later(bindRef(&e, [j, &c](EventSystem& self) {
+                self.setFirstSelectedGameObject(detail::resolveReference<SceneObject>(j, c));
+            }));
         });
     ComponentTypes::define<StandaloneInputModule>("StandaloneInputModule")
         .field("inputActionsPerSecond", &StandaloneInputModule::inputActionsPerSecond)

@@ -103,13 +103,8 @@ void DialogAdvancedControlSettings::setUp() {
         }
     }
 
-    engine::Ref<DialogAdvancedControlSettings> self(this);
-    CallActionDelay(
-        [self] {
-            if (auto* dialog = self.get())
-                dialog->ShowAdvancedControlSettings();
-        },
-        static_cast<float>(kShowDelay));
+    CallActionDelay(engine::bindRef(this, &DialogAdvancedControlSettings::ShowAdvancedControlSettings),
+                    static_cast<float>(kShowDelay));
 
     overlay = world().find(kOverlayName);
     if (overlay && PlayScenePresent())
@@ -134,10 +129,8 @@ void DialogAdvancedControlSettings::setUp() {
 
     SetButtonLayout(layout);
 
-    onClosePopDialogAction = [self](engine::SceneObject& sender) {
-        if (auto* dialog = self.get())
-            dialog->OnPhysicalBackButtonPressed(sender);
-    };
+    onClosePopDialogAction =
+        engine::bindRef(this, &DialogAdvancedControlSettings::OnPhysicalBackButtonPressed);
 }
 
 void DialogAdvancedControlSettings::start() {
@@ -272,17 +265,14 @@ void DialogAdvancedControlSettings::askReset(void (DialogAdvancedControlSettings
         editor->SetAllButtonsVisibility(false);
         editor->SetDraggableStatus(false);
     }
-    engine::Ref<DialogAdvancedControlSettings> self(this);
-    auto answer = [self](void (DialogAdvancedControlSettings::*handler)(const std::string&)) {
-        return [self, handler](const std::string& data) {
-            if (auto* dialog = self.get())
-                (dialog->*handler)(data);
-        };
-    };
     if (app::GameManager* manager = GameManager())
-        manager->CreateYesNoDialog(kDoNotHideParent, text("_ADVANCED_CONTROL_CONFIRM_RESET_TITLE"),
-                                   text("_ADVANCED_CONTROL_CONFIRM_RESET"), text("_DIALOG_BUTTON_YES"),
-                                   text("_DIALOG_BUTTON_NO"), answer(yes), answer(no), false, false, nullptr);
+        manager->Dialogs().OpenYesNo({.title = text("_ADVANCED_CONTROL_CONFIRM_RESET_TITLE"),
+                                      .content = text("_ADVANCED_CONTROL_CONFIRM_RESET"),
+                                      .positiveButtonName = text("_DIALOG_BUTTON_YES"),
+                                      .negativeButtonName = text("_DIALOG_BUTTON_NO"),
+                                      .onPositive = engine::bindRef(this, yes),
+                                      .onNegative = engine::bindRef(this, no),
+                                      .keepParentVisible = true});
     setDimOverlay(true);
 }
 

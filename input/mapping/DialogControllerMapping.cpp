@@ -49,16 +49,13 @@ std::string shownName(engine::World& world, const std::string& name) {
 template <class T>
 void readRefList(std::vector<engine::Ref<T>>& list, const engine::TemplateJson& j,
                  engine::TemplateContext& ctx, engine::Component& owner) {
-    engine::Ref<engine::Component> self(&owner);
-    ctx.later([&list, j, &ctx, self] {
-        if (!self)
-            return;
+    ctx.later(engine::bindRef(&owner, [&list, j, &ctx](engine::Component&) {
         list.clear();
         if (!j.is_array())
             ctx.fail("expected a list of object paths");
         for (const auto& path : j)
             list.emplace_back(engine::detail::resolveReference<T>(path, ctx));
-    });
+    }));
 }
 
 }  // namespace
@@ -84,13 +81,7 @@ void DialogButtonRecognition::awake() {
 void DialogButtonRecognition::OnLoaded(const std::string& data) {
     if (data.find("showbuttondelay") == std::string::npos)
         return;
-    engine::Ref<DialogButtonRecognition> self(this);
-    CallActionDelay(
-        [self] {
-            if (auto* prompt = self.get())
-                prompt->EnableMapping();
-        },
-        kEnableDelay);
+    CallActionDelay(engine::bindRef(this, &DialogButtonRecognition::EnableMapping), kEnableDelay);
 }
 
 void DialogButtonRecognition::EnableMapping() {
@@ -169,11 +160,7 @@ void DialogControllerMapping::onEnable() {
         RefreshDisplayedButtonMapping();
         ActiveController::isInMappingMode() = true;
     }
-    engine::Ref<DialogControllerMapping> self(this);
-    closeAction = [self](const std::string& data) {
-        if (auto* dialog = self.get())
-            dialog->RevertChanges(data);
-    };
+    closeAction = engine::bindRef(this, &DialogControllerMapping::RevertChanges);
     for (size_t row = 4; row < 7 && row < buttonMappingList.size(); ++row)
         if (auto* cell = buttonMappingList[row].get())
             cell->object().setActive(true);
@@ -289,11 +276,7 @@ void DialogControllerMapping::OnBindButtonPressed(const std::string& codeAndPlac
     if (engine::Text* title = prompt->txtTitle.get())
         title->setText(MyClasses::FormatText(key("_CONTROL_REMAP_BIND_KEY"),
                                              {"\n<color=#FFEB04>\"" + function + "\"</color>"}));
-    engine::Ref<DialogControllerMapping> self(this);
-    prompt->closeAction = [self](const std::string& data) {
-        if (auto* dialog = self.get())
-            dialog->DisableMappingMode(data);
-    };
+    prompt->closeAction = engine::bindRef(this, &DialogControllerMapping::DisableMappingMode);
     prompt->SetCanBeClosedIndirectly(true);
     if (auto* controller = GameInputController::Instance())
         controller->isEnableUpdate = false;
@@ -381,30 +364,30 @@ void DialogControllerMapping::OnConfirmButtonPressed() {
         return;
     }
     if (GameManager())
-        GameManager()->CreateConfirmationDialog("", key("_CONTROL_REMAP_ERROR"),
-                                                key("_CONTROL_REMAP_ERROR_KEY_UNBINDED"), nullptr,
-                                                engine::TextAnchor::UpperCenter);
+        GameManager()->Dialogs().OpenConfirmation({.title = key("_CONTROL_REMAP_ERROR"),
+                                                   .content = key("_CONTROL_REMAP_ERROR_KEY_UNBINDED"),
+                                                   .contentAnchor = engine::TextAnchor::UpperCenter,
+                                                   .logFailures = true});
 }
 
 void DialogControllerMapping::OnResetButtonPressed() {
     if (IsClosing())
         return;
     ActiveButton(false);
-    engine::Ref<DialogControllerMapping> self(this);
-    auto again = [self](const std::string&) {
-        if (auto* dialog = self.get())
-            dialog->ActiveButton(true);
-    };
-    auto reset = [self](const std::string& data) {
-        if (auto* dialog = self.get()) {
-            dialog->ResetMapping(data);
-            dialog->ActiveButton(true);
-        }
-    };
+    auto again = engine::bindRef(
+        this, [](DialogControllerMapping& dialog, const std::string&) { dialog.ActiveButton(true); });
+    auto reset = engine::bindRef(this, [](DialogControllerMapping& dialog, const std::string& data) {
+        dialog.ResetMapping(data);
+        dialog.ActiveButton(true);
+    });
     if (!GameManager() ||
-        !GameManager()->CreateYesNoDialog("DoNotHideParent", key("_ADVANCED_CONTROL_CONFIRM_RESET_TITLE"),
-                                          key("_ADVANCED_CONTROL_CONFIRM_RESET"), key("_DIALOG_BUTTON_YES"),
-                                          key("_DIALOG_BUTTON_NO"), reset, again, false, false, nullptr))
+        !GameManager()->Dialogs().OpenYesNo({.title = key("_ADVANCED_CONTROL_CONFIRM_RESET_TITLE"),
+                                             .content = key("_ADVANCED_CONTROL_CONFIRM_RESET"),
+                                             .positiveButtonName = key("_DIALOG_BUTTON_YES"),
+                                             .negativeButtonName = key("_DIALOG_BUTTON_NO"),
+                                             .onPositive = reset,
+                                             .onNegative = again,
+                                             .keepParentVisible = true}))
         ActiveButton(true);
 }
 

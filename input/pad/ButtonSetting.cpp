@@ -29,18 +29,13 @@ void readControlType(ButtonSetting& setting, const engine::TemplateJson& j, engi
 }
 
 void readSettingList(ButtonSettingGroup& group, const engine::TemplateJson& j, engine::TemplateContext& ctx) {
-    engine::Ref<ButtonSettingGroup> self(&group);
-    ctx.later([self, j, &ctx] {
-        ButtonSettingGroup* owner = self.get();
-        if (!owner)
-            return;
+    ctx.later(engine::bindRef(&group, [j, &ctx](ButtonSettingGroup& owner) {
         if (!j.is_array())
             ctx.fail("expected a list of object paths");
-        owner->_ButtonSettingList.clear();
+        owner._ButtonSettingList.clear();
         for (const auto& path : j)
-            owner->_ButtonSettingList.emplace_back(
-                engine::detail::resolveReference<ButtonSetting>(path, ctx));
-    });
+            owner._ButtonSettingList.emplace_back(engine::detail::resolveReference<ButtonSetting>(path, ctx));
+    }));
 }
 
 }  // namespace
@@ -96,7 +91,6 @@ void ButtonSetting::RegisterTemplateType() {
 
 void ButtonSettingGroup::InitDefault() {
     auto* controller = GameInputController::Instance();
-    engine::Ref<ButtonSettingGroup> self(this);
     for (auto& ref : _ButtonSettingList) {
         ButtonSetting* setting = ref.get();
         if (!setting)
@@ -106,10 +100,8 @@ void ButtonSettingGroup::InitDefault() {
         if (controller)
             setting->SetButtonName(controller->GetNameBtnByCtrlType(setting->ControlType()));
         if (!setting->OnChangeValueEvent)
-            setting->OnChangeValueEvent = [self](ButtonSetting* changed) {
-                if (auto* group = self.get())
-                    group->OnBtnSettingGrpChangeValue(changed);
-            };
+            setting->OnChangeValueEvent =
+                engine::bindRef(this, &ButtonSettingGroup::OnBtnSettingGrpChangeValue);
     }
 }
 

@@ -70,13 +70,8 @@ void FullScreenMovie::Play(engine::World& world, const std::string& file, engine
     playback.player = &player;
     playback.picture = &picture;
     playback.finished = std::move(finished);
-    engine::Ref<MoviePlayback> ref(&playback);
     player.loopPointReached.add(
-        [ref](engine::VideoPlayer&) {
-            if (auto* p = ref.get())
-                p->end();
-        },
-        &playback);
+        engine::bindRef(&playback, [](MoviePlayback& p, engine::VideoPlayer&) { p.end(); }), &playback);
     player.play();
 }
 

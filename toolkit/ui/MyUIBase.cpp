@@ -1,6 +1,7 @@
 #include "toolkit/ui/MyUIBase.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -34,10 +35,7 @@ void MyUIBase::OnUIEnter() {
 }
 
 std::function<void()> MyUIBase::Guarded(std::function<void()> action) {
-    return [weak = weak_from_this(), action = std::move(action)] {
-        if (auto self = weak.lock())
-            action();
-    };
+    return engine::bindRef(this, [action = std::move(action)](MyUIBase&) { action(); });
 }
 
 void MyUIBase::AddClick(engine::Button* button, std::function<void()> action) {
