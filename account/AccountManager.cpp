@@ -94,7 +94,7 @@ void AccountManager::OnSaveCompleted(bool saved) {
         if (saveTarget_ == -1)
             SetHasLocalSaveForReconnect(true);
     } else {
-        app::OstrineDebug::LogError("SAVELOAD",
+        MyClasses::OstrineDebug::LogError("SAVELOAD",
                                     "the game was not saved into slot " + std::to_string(saveTarget_));
     }
     if (auto completion = std::move(saveCompletion_)) {

@@ -17,7 +17,7 @@
 
 namespace account {
 
-using app::OstrineDebug;
+using MyClasses::OstrineDebug;
 
 namespace {
 
@@ -49,7 +49,7 @@ bool ForcedUpdatePrompt::IsOpenableUpdateAddress(const std::string& url) {
 engine::Routine ForcedUpdatePrompt::ShowDialogUpdateNewVersion(app::BaseGameScene& target) {
     engine::Ref<app::BaseGameScene> scene(&target);
     target.isCallingShowDialogUpdate = true;
-    OstrineDebug::Log("ShowDialogUpdateNewVersion !!!");
+    MyClasses::OstrineDebug::Log("ShowDialogUpdateNewVersion !!!");
     while (scene && (!scene->SceneController() || !scene->SceneController()->CurrentGameScene()))
         co_await engine::waitSeconds(app::BaseGameScene::kRetryDelay);
     if (!scene)
@@ -97,7 +97,7 @@ void ForcedUpdatePrompt::ForceUpdateNewVerion(app::BaseGameScene& scene) {
     if (address.empty())
         return;
     if (!IsOpenableUpdateAddress(address)) {
-        OstrineDebug::LogError("ForceUpdateNewVerion: not opening the new-version address " + address);
+        MyClasses::OstrineDebug::LogError("ForceUpdateNewVerion: not opening the new-version address " + address);
         return;
     }
     world.application().openURL(address);

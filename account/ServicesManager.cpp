@@ -50,7 +50,7 @@ void ServicesManager::CheckForCountryRegulationUpdate() {
 }
 
 void ServicesManager::SignIn(std::function<void(bool)> callback, bool) {
-    app::OstrineDebug::Log("SERVICES", "no game service on this device: sign-in fails");
+    MyClasses::OstrineDebug::Log("SERVICES", "no game service on this device: sign-in fails");
     if (callback)
         callback(false);
 }
@@ -59,7 +59,7 @@ void ServicesManager::SelfSignInCallBack(bool signedIn) {
     if (!signedIn)
         return;
     // A signed-in platform user is never reported here, so no server authorisation code ever comes.
-    app::OstrineDebug::Log("SERVICES", "signed in without a game server to hand the code to");
+    MyClasses::OstrineDebug::Log("SERVICES", "signed in without a game server to hand the code to");
 }
 
 void ServicesManager::ShowRequiredSignIn() {

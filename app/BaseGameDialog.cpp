@@ -48,7 +48,7 @@ void BaseGameDialog::OnOpen(const std::string& data) {
     if (!getComponent<engine::Animator>())
         engine::Tweens::scale(object(), 1.0f, kOpenDuration).setEase(engine::Ease::OutBack);
     else
-        OstrineDebug::Log("Dialog is using animator");
+        MyClasses::OstrineDebug::Log("Dialog is using animator");
 
     if (BaseGameScene* scene = CurrentScene())
         scene->AddDialog(this, data);
@@ -58,7 +58,7 @@ void BaseGameDialog::OnOpen(const std::string& data) {
 }
 
 void BaseGameDialog::OnClose(const std::string& data) {
-    OstrineDebug::LogFormat("DIALOG {0} ON CLOSE", {object().name()});
+    MyClasses::OstrineDebug::LogFormat("DIALOG {0} ON CLOSE", {object().name()});
     onCloseEvent.invoke(data);
     if (Contains(data, BUTTON_ACTION_CLOSE)) {
         if (auto action = closeAction)

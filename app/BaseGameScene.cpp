@@ -77,7 +77,7 @@ engine::Canvas* BaseGameScene::FindCanvas() {
         if (auto* root = MyClasses::MyUtilities::FindRootObject("Canvas"))
             canvas = root->getComponent<engine::Canvas>();
         if (!canvas)
-            OstrineDebug::LogError("Canvas == null");
+            MyClasses::OstrineDebug::LogError("Canvas == null");
     }
     return canvas.get();
 }
@@ -92,7 +92,7 @@ void BaseGameScene::OnLoaded(const std::string& data) {
     preservedDialogs.clear();
     for (auto& item : waiting) {
         if (!item.dialog) {
-            OstrineDebug::LogError("Cannot find BaseGameDialog in game object " + item.objectName);
+            MyClasses::OstrineDebug::LogError("Cannot find BaseGameDialog in game object " + item.objectName);
             continue;
         }
         AddDialog(item.dialog.get(), item.data);
@@ -143,7 +143,7 @@ void BaseGameScene::PruneDestroyedDialogs() {
 
 void BaseGameScene::AddDialog(BaseGameDialog* dialog, const std::string& data) {
     if (!dialog || dialog->isDestroyed()) {
-        OstrineDebug::LogError("Cannot find BaseGameDialog in game object " +
+        MyClasses::OstrineDebug::LogError("Cannot find BaseGameDialog in game object " +
                                std::string(dialog ? dialog->object().name() : "null"));
         return;
     }
@@ -404,7 +404,7 @@ engine::Vector2 BaseGameScene::GetUIScreenSize() {
             throw std::runtime_error("no scale factor");
         return {width / factor, height / factor};
     } catch (const std::exception& e) {
-        OstrineDebug::LogError(std::string("GetUIScreenSize: ") + e.what());
+        MyClasses::OstrineDebug::LogError(std::string("GetUIScreenSize: ") + e.what());
         return {};
     }
 }

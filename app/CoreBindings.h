@@ -26,7 +26,7 @@ class CoreBindings {
         if (component) {
             container_.bind<Asked>(*component);
         } else {
-            OstrineDebug::LogError("OSR", std::string("the app core has no ") + name);
+            MyClasses::OstrineDebug::LogError("OSR", std::string("the app core has no ") + name);
             missing_ += (missing_.empty() ? "" : ", ") + std::string(name);
         }
         return component;

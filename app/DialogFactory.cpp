@@ -52,7 +52,7 @@ std::string DialogFactory::OpenData(const std::string& customData, bool keepPare
         return customData;
     if (customData.empty())
         return BaseGameScene::kDoNotHideParent;
-    OstrineDebug::LogError("a dialog opened with data \"" + customData +
+    MyClasses::OstrineDebug::LogError("a dialog opened with data \"" + customData +
                            "\" cannot also keep the dialog below it visible");
     return customData;
 }
@@ -62,12 +62,12 @@ BaseGameDialog* DialogFactory::Open(const std::string& dialogTemplate, const std
     auto* opener = Opener();
     if (!opener) {
         if (logFailures)
-            OstrineDebug::LogError("Dialog Opener is null");
+            MyClasses::OstrineDebug::LogError("Dialog Opener is null");
         return nullptr;
     }
     auto* dialog = opener->OpenDialog(dialogTemplate, data);
     if (!dialog && logFailures)
-        OstrineDebug::LogError("Dialog is null");
+        MyClasses::OstrineDebug::LogError("Dialog is null");
     return dialog;
 }
 
@@ -153,7 +153,7 @@ DialogLoading* DialogFactory::OpenLoading(LoadingDialogOptions options) {
 
 void DialogFactory::CloseAllLoadingDialogs(const std::string& source) {
     auto dialogs = owner_.world().findObjectsOfType<DialogLoading>(true);
-    OstrineDebug::LogErrorFormat(
+    MyClasses::OstrineDebug::LogErrorFormat(
         "SAVELOAD", "CloseAllLoadingDialogs - Closing {0} active loading dialogs. Called from {1}",
         {dialogs.size(), source});
     for (auto* dialog : dialogs) {

@@ -49,7 +49,7 @@ BaseGameDialog* DialogOpener::OpenDialog() {
         return nullptr;
     auto* dialog = copy->getComponent<BaseGameDialog>();
     if (!dialog) {
-        OstrineDebug::LogError("Cannot find BaseGameDialog in game object " + copy->name());
+        MyClasses::OstrineDebug::LogError("Cannot find BaseGameDialog in game object " + copy->name());
         world().destroyImmediate(*copy);
         return nullptr;
     }

@@ -8,7 +8,7 @@ namespace app {
 void EnableDebugLog::OnClick() {
     ++count;
     bool on = count % 7 == 0;
-    OstrineDebug::Log(on ? "ENABLE DEBUG LOG" : "disable debug log");
+    MyClasses::OstrineDebug::Log(on ? "ENABLE DEBUG LOG" : "disable debug log");
     MyClasses::MyLogger::ENABLE_LOG() = on;
 }
 

@@ -37,7 +37,7 @@ void EventManager::awake() {
 void EventManager::StartListening(const std::string& eventName, EventListener listener) {
     EventManager* bus = instance();
     if (!bus) {
-        OstrineDebug::LogError("OSR",
+        MyClasses::OstrineDebug::LogError("OSR",
                                "[EventManager] StartListening(): no event bus in the scene for " + eventName);
         return;
     }

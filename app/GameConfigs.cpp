@@ -94,7 +94,7 @@ void GameConfigs::SetIndexGame(int index) {
 std::string GameConfigs::GetValue(const std::string& key, const nlohmann::json& dict) {
     auto it = dict.find(key);
     if (it == dict.end()) {
-        OstrineDebug::LogError("CONTROL",
+        MyClasses::OstrineDebug::LogError("CONTROL",
                                MyClasses::FormatText("ERROR - NO CONFIG FOUND FOR KEY {0}", {key}));
         return "";
     }
@@ -117,10 +117,10 @@ void GameConfigs::LoadConfig() {
         try {
             hiScoreAddress() = MyUtilities::ConvertStringToArrayUInt(GetValue("hiscoreAddress", dict), ',');
         } catch (const std::exception& e) {
-            OstrineDebug::LogError("OSR",
+            MyClasses::OstrineDebug::LogError("OSR",
                                    std::string("[LoadConfig] - Cannot read hiscoreAddress: ") + e.what());
         }
-        OstrineDebug::Log("hi score parsed with length: " + std::to_string(hiScoreAddress().size()));
+        MyClasses::OstrineDebug::Log("hi score parsed with length: " + std::to_string(hiScoreAddress().size()));
         isDecimal() = GetValue("hiscoreDecimal", dict) == "1";
         isShort() = GetValue("hiscoreIsShort", dict) == "1";
         romLanguages() = MyClasses::MyUtilities::Split(GetValue("selectedRomLanguages", dict), ',');
@@ -143,7 +143,7 @@ void GameConfigs::LoadConfig() {
         try {
             Port() = port.empty() ? 0 : static_cast<uint32_t>(MyUtilities::ParseInteger(port, 0, UINT32_MAX));
         } catch (const std::exception& e) {
-            OstrineDebug::LogError("OSR", std::string("[LoadConfig] - Cannot read Port: ") + e.what());
+            MyClasses::OstrineDebug::LogError("OSR", std::string("[LoadConfig] - Cannot read Port: ") + e.what());
             Port() = 0;
         }
     }
@@ -171,9 +171,9 @@ void GameConfigs::ChooseRomImage() {
             }
         }
     } else if (romLanguages().size() == romNames().size()) {
-        OstrineDebug::LogError("ROM", "romLaguages < 1, use default US ROM");
+        MyClasses::OstrineDebug::LogError("ROM", "romLaguages < 1, use default US ROM");
     } else {
-        OstrineDebug::LogError("ROM", "CONFIG ERROR: LANGUAGES AND ROM NAMES INDICES DO NOT MATCH");
+        MyClasses::OstrineDebug::LogError("ROM", "CONFIG ERROR: LANGUAGES AND ROM NAMES INDICES DO NOT MATCH");
     }
     selectedRomName() = MyClasses::FormatText(selectedRomName(), {code});
 }
@@ -188,7 +188,7 @@ void GameConfigs::ReadDynamicStartButton(const nlohmann::json& dict) {
             if (!part.empty())
                 actionModeList().push_back(parseInt(part));
     } catch (const std::exception&) {
-        OstrineDebug::LogError("OSR", "[LoadConfig] - Cannot config start button");
+        MyClasses::OstrineDebug::LogError("OSR", "[LoadConfig] - Cannot config start button");
         useDynamicStartButton() = false;
         actionModeList().clear();
     }
@@ -221,7 +221,7 @@ void GameConfigs::ReadLocalNotifications(const nlohmann::json& dict) {
                 MyClasses::MyLocalizationManager::LoadKey("_LOCAL_NOTIFICATION_" + std::to_string(n));
             localNotificationData()[static_cast<size_t>(n - 1)] = std::move(record);
         } catch (const std::exception& e) {
-            OstrineDebug::LogError("OSR",
+            MyClasses::OstrineDebug::LogError("OSR",
                                    "[LoadConfig] - Cannot read " + key + " \"" + value + "\": " + e.what());
         }
     }

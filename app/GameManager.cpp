@@ -158,7 +158,7 @@ void GameManager::CheckIfGameHasBeenUpdated() {
     const std::string last = world().prefs().getString(GameConfigs::KEY_LAST_VERSION, kDefaultLastVersion);
     if (!IsNewerVersion(current, last))
         return;
-    OstrineDebug::LogFormat("OSR",
+    MyClasses::OstrineDebug::LogFormat("OSR",
                             "Current version is {0}, last version was {1}, game has just been updated ",
                             {GetVersionInNumber(current), GetVersionInNumber(last)});
     world().prefs().setString(GameConfigs::KEY_LAST_VERSION, current);

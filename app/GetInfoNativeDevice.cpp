@@ -19,7 +19,7 @@ float GetInfoNativeDevice::getNativeDensity() {
     float dpi = engine::World::current().application().info().dpi;
     float density = dpi > 0 ? dpi / kBaselineDpi : 1.0f;
     GameConfigs::nativeRender() = density;
-    OstrineDebug::Log("Get Native density" + MyClasses::FormatArg(density).text());
+    MyClasses::OstrineDebug::Log("Get Native density" + MyClasses::FormatArg(density).text());
     return density;
 }
 

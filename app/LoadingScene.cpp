@@ -17,7 +17,7 @@ engine::Routine LoadingScene::LoadGame() {
     auto load = world().loadSceneAsync(kGameScene, engine::LoadSceneMode::Single);
     load->allowSceneActivation = false;
     while (load->progress() < 0.9f && !load->isDone()) {
-        OstrineDebug::Log("Progress: " + MyClasses::FormatArg(load->progress()).text());
+        MyClasses::OstrineDebug::Log("Progress: " + MyClasses::FormatArg(load->progress()).text());
         co_await engine::nextFrame();
     }
     load->allowSceneActivation = true;

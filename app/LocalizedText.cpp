@@ -14,7 +14,7 @@ void LocalizedText::awake() {
 
 void LocalizedText::LocalizeText(const std::string& key) {
     if (key.empty()) {
-        OstrineDebug::LogError("Please set the KeyValue that should be used for this Text (" +
+        MyClasses::OstrineDebug::LogError("Please set the KeyValue that should be used for this Text (" +
                                object().name() + ")");
         return;
     }
@@ -22,7 +22,7 @@ void LocalizedText::LocalizeText(const std::string& key) {
         text = getComponent<engine::Text>();
     auto* widget = text.get();
     if (!widget) {
-        OstrineDebug::LogError("LocalizedText on " + object().name() + " has no text widget");
+        MyClasses::OstrineDebug::LogError("LocalizedText on " + object().name() + " has no text widget");
         return;
     }
     widget->setText(MyClasses::MyLocalizationManager::LoadKey(key));

@@ -37,7 +37,7 @@ engine::Routine Logo::StartVideo() {
 }
 
 void Logo::GoToNextScene() {
-    OstrineDebug::LogError("OSR - INTRO VIDEO FINISHED");
+    MyClasses::OstrineDebug::LogError("OSR - INTRO VIDEO FINISHED");
     if (auto* splash = dynamic_cast<IStartupScene*>(splashScene.get()))
         splash->ContinueToMainMenu("");
 }

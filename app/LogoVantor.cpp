@@ -57,7 +57,7 @@ void LogoVantor::start() {
     fullValue_ =
         world().application().internetReachability() == engine::NetworkReachability::NotReachable ? 2 : 4;
     step_ = 1.0f / static_cast<float>(fullValue_);
-    OstrineDebug::Log("OSR", "loaded FULL VALUE ==" + std::to_string(fullValue_));
+    MyClasses::OstrineDebug::Log("OSR", "loaded FULL VALUE ==" + std::to_string(fullValue_));
     if (!player)
         return;
     endReachedToken_ = player->loopPointReached.add([this](engine::VideoPlayer& p) { EndReached(p); }, this);
@@ -103,7 +103,7 @@ engine::Routine LogoVantor::NextFrameProcess() {
 engine::Routine LogoVantor::LoadSplash() {
     GameConfigs::countProcessInit() = 1;
     world().loadSceneAsync(kSplashScene, engine::LoadSceneMode::Additive);
-    OstrineDebug::Log("OSR",
+    MyClasses::OstrineDebug::Log("OSR",
                       "loaded Scene Splash==" + MyClasses::FormatArg(GameConfigs::countProcessInit()).text());
     co_await engine::nextFrame();
 }

@@ -59,7 +59,7 @@ bool SceneController::StartTransition(const std::string& sceneName, float durati
 void SceneController::PushScene(const std::string& sceneName, const std::string& data, float duration,
                                 engine::Color color) {
     if (Transition::IsRunning()) {
-        OstrineDebug::LogError("OSR", "push of " + sceneName + " refused: a transition is running");
+        MyClasses::OstrineDebug::LogError("OSR", "push of " + sceneName + " refused: a transition is running");
         return;
     }
     auto* active = world().activeScene();
@@ -70,7 +70,7 @@ void SceneController::PushScene(const std::string& sceneName, const std::string&
 
 void SceneController::ChangeScene(const std::string& sceneName, const std::string& data) {
     if (Transition::IsRunning()) {
-        OstrineDebug::LogError("OSR", "change to " + sceneName + " refused: a transition is running");
+        MyClasses::OstrineDebug::LogError("OSR", "change to " + sceneName + " refused: a transition is running");
         return;
     }
     currentSceneData = data;
@@ -81,7 +81,7 @@ void SceneController::PopScene() {
     if (sceneStack.empty())
         return;
     if (Transition::IsRunning()) {
-        OstrineDebug::LogError("OSR", "pop refused: a transition is running");
+        MyClasses::OstrineDebug::LogError("OSR", "pop refused: a transition is running");
         return;
     }
     SceneStackItem top = sceneStack.back();
@@ -100,7 +100,7 @@ void SceneController::OnSceneLoaded(engine::Scene& /*scene*/, engine::LoadSceneM
         blockedModule_.reset();
         startRoutine("HandOver", HandOver());
     } catch (const std::exception& e) {
-        OstrineDebug::LogError("OSR", std::string("hand-over not started: ") + e.what());
+        MyClasses::OstrineDebug::LogError("OSR", std::string("hand-over not started: ") + e.what());
     }
 }
 
@@ -139,7 +139,7 @@ engine::Routine SceneController::HandOver() {
 
     currentGameScene = FindSceneController();
     auto* controller = currentGameScene.get();
-    OstrineDebug::Log("curentGameScene loaded " +
+    MyClasses::OstrineDebug::Log("curentGameScene loaded " +
                       (controller ? controller->object().name() : std::string("null")));
     if (controller) {
         controller->OnLoaded(currentSceneData);

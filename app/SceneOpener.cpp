@@ -22,7 +22,7 @@ void SceneOpener::OpenScene(const std::string& scene) {
 
 void SceneOpener::OnOpenScene(bool push) {
     if (!sceneController) {
-        OstrineDebug::LogError("OSR", "no scene controller to open " + targetScene);
+        MyClasses::OstrineDebug::LogError("OSR", "no scene controller to open " + targetScene);
         return;
     }
     if (push)

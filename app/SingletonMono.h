@@ -22,7 +22,7 @@ class SingletonMono : public engine::Behaviour {
   public:
     static T* Instance() {
         if (applicationIsQuitting()) {
-            OstrineDebug::LogWarning(
+            MyClasses::OstrineDebug::LogWarning(
                 "[Singleton] Instance '" + typeName() +
                     "' already destroyed on application quit. Won't create again - returning null.",
                 "SingletonMono");
@@ -35,19 +35,19 @@ class SingletonMono : public engine::Behaviour {
             if (!found.empty()) {
                 run().instance = found.front();
                 if (found.size() > 1) {
-                    OstrineDebug::LogError(
+                    MyClasses::OstrineDebug::LogError(
                         "[Singleton] Something went really wrong  - there should never be more than 1 "
                         "singleton! "
                         "Reopening the scene might fix it.");
                     return run().instance.get();
                 }
-                OstrineDebug::Log("[Singleton] Using instance already created: " +
+                MyClasses::OstrineDebug::Log("[Singleton] Using instance already created: " +
                                   run().instance->object().name());
             } else {
                 auto& holder = engine::SceneObject::create("[Singleton] " + typeName());
                 run().instance = &holder.addComponent<T>();
                 engine::dontDestroyOnLoad(holder);
-                OstrineDebug::Log("[Singleton] An instance of " + typeName() +
+                MyClasses::OstrineDebug::Log("[Singleton] An instance of " + typeName() +
                                   " is needed in the scene, so '" + holder.name() +
                                   "' was created with DontDestroyOnLoad.");
             }

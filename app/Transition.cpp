@@ -28,7 +28,7 @@ bool Transition::IsRunning() {
 bool Transition::LoadLevel(const std::string& level, float duration, engine::Color color,
                            IAudioController* audioController) {
     if (IsRunning()) {
-        OstrineDebug::LogError("OSR", "scene change to " + level + " refused: a transition is running");
+        MyClasses::OstrineDebug::LogError("OSR", "scene change to " + level + " refused: a transition is running");
         return false;
     }
     auto& object = engine::SceneObject::create("Transition");

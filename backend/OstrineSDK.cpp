@@ -49,12 +49,12 @@ std::string baseAddress(const std::string& setting, const char* word) {
         text = "https://" + text;
     auto address = engine::net::parseWebAddress(text);
     if (!address || address->hasUserInfo || address->hasQueryOrFragment || address->path != "/") {
-        app::OstrineDebug::LogError(
+        MyClasses::OstrineDebug::LogError(
             "API", "the backend host setting is not a host: " + engine::Log::printable(setting, 200));
         return "";
     }
     if (plain && !engine::net::isLoopbackHost(address->host)) {
-        app::OstrineDebug::LogError("API", "plain http is refused for the backend host " + address->host);
+        MyClasses::OstrineDebug::LogError("API", "plain http is refused for the backend host " + address->host);
         return "";
     }
     return address->scheme + "://" + address->authority() + "/" + word + "/";
@@ -220,7 +220,7 @@ void OstrineSDK::awake() {
         if (secure_->get(key) || secure_->set(key, w.prefs().getString(key)))
             w.prefs().deleteKey(key);
         else
-            app::OstrineDebug::LogError("API",
+            MyClasses::OstrineDebug::LogError("API",
                                         "the secure store cannot be written; the token stays where it was");
     }
     accessToken = secure_->get(TOKEN_STRING).value_or("");
@@ -1099,12 +1099,12 @@ engine::Routine OstrineSDK::RegionListDownload() {
     co_await engine::waitUntil([p = pending.get()] { return p->done; });
     const auto& result = pending->result;
     if (!result.ok) {
-        app::OstrineDebug::LogError("API", "region list: " + result.error);
+        MyClasses::OstrineDebug::LogError("API", "region list: " + result.error);
         co_return;
     }
     auto list = parseJson(result.body);
     if (!list || !list->is_object()) {
-        app::OstrineDebug::LogError("API", "region list: not a JSON object");
+        MyClasses::OstrineDebug::LogError("API", "region list: not a JSON object");
         co_return;
     }
     std::vector<std::string> countries;
@@ -1130,7 +1130,7 @@ engine::Routine OstrineSDK::LegalReference() {
     co_await engine::waitUntil([p = pending.get()] { return p->done; });
     const auto& result = pending->result;
     if (!result.ok) {
-        app::OstrineDebug::LogError("API", "legal index: " + result.error);
+        MyClasses::OstrineDebug::LogError("API", "legal index: " + result.error);
         GameConfigs::countProcessInit() += 1;
         fire(onLegalReferenceDownloaded);
         co_return;
@@ -1146,14 +1146,14 @@ engine::Routine OstrineSDK::LegalReference() {
         }
     }
     if (!versions) {
-        app::OstrineDebug::LogError("API",
+        MyClasses::OstrineDebug::LogError("API",
                                     "legal index: the answer is not a legal index; the stored one stays");
     } else {
         writeSetting("legal.txt", result.body);
         try {
             consent::ApplyDownloadedLegalIndex(result.body);
         } catch (const std::exception& e) {
-            app::OstrineDebug::LogError("API", "legal index not applied: " + std::string(e.what()));
+            MyClasses::OstrineDebug::LogError("API", "legal index not applied: " + std::string(e.what()));
         }
     }
     GameConfigs::countProcessInit() += 1;
@@ -1170,14 +1170,14 @@ engine::Routine OstrineSDK::CountryRegulationIndex() {
         auto index = parseJson(result.body);
         usable = index && validCountryIndex(*index);
         if (!usable)
-            app::OstrineDebug::LogError(
+            MyClasses::OstrineDebug::LogError(
                 "API", "country index: the answer is not a country index; the stored one stays");
     }
     if (result.ok && result.body.empty())
         co_return;
     if (!usable) {
         if (!result.ok)
-            app::OstrineDebug::LogError("API", "country index: " + result.error);
+            MyClasses::OstrineDebug::LogError("API", "country index: " + result.error);
         GameConfigs::countProcessInit() += 1;
         GameConfigs::isDownloadedCountryIndex() = true;
         fire(onCountryRegulationIndexDownloaded);
@@ -1187,7 +1187,7 @@ engine::Routine OstrineSDK::CountryRegulationIndex() {
     try {
         GameConfigs::UpdateCountryIndex();
     } catch (const std::exception& e) {
-        app::OstrineDebug::LogError("API", "country index not applied: " + std::string(e.what()));
+        MyClasses::OstrineDebug::LogError("API", "country index not applied: " + std::string(e.what()));
     }
     GameConfigs::isDownloadedCountryIndex() = true;
     GameConfigs::countProcessInit() += 1;
@@ -1200,14 +1200,14 @@ engine::Routine OstrineSDK::ControllerMapping() {
     co_await engine::waitUntil([p = pending.get()] { return p->done; });
     const auto& result = pending->result;
     if (!result.ok) {
-        app::OstrineDebug::LogError("API", "controller presets: " + result.error);
+        MyClasses::OstrineDebug::LogError("API", "controller presets: " + result.error);
         co_return;
     }
     if (result.body.empty())
         co_return;
     auto presets = parseJson(result.body);
     if (!presets || !presets->is_object() || !presets->contains("Android")) {
-        app::OstrineDebug::LogError("API",
+        MyClasses::OstrineDebug::LogError("API",
                                     "controller presets: the answer holds no presets; the stored ones stay");
         co_return;
     }

@@ -14,7 +14,9 @@
 #include "play/PlayTypes.h"
 #include "toolkit/ToolkitTypes.h"
 
-namespace app {
+namespace composition {
+
+using namespace app;
 
 void RegisterAppComponentTypes() {
     MyClasses::RegisterToolkitTypes();
@@ -32,4 +34,4 @@ void RegisterAppComponentTypes() {
     SplashScene::RegisterTemplateType();
 }
 
-}  // namespace app
+}  // namespace composition

@@ -10,7 +10,9 @@
 #include "input/runtime/ControlNavigationHandler.h"
 #include "toolkit/OstrineDebug.h"
 
-namespace app {
+namespace composition {
+
+using namespace app;
 
 namespace {
 
@@ -101,4 +103,4 @@ void setUp(engine::World& world) {
     world.loadScene(devscreen::Test::Enabled(world.settings()) ? backendScreen().name : SceneNames().front());
 }
 
-}  // namespace app
+}  // namespace composition

@@ -7,7 +7,7 @@ namespace engine {
 class World;
 }
 
-namespace app {
+namespace composition {
 
 // The app's scenes in build order: the logo scene is build index 0 and the first one loaded.
 const std::vector<std::string>& SceneNames();
@@ -20,4 +20,4 @@ void setUp(engine::World& world);
 // The same without opening the preference store or asking for a scene (tests do both themselves).
 void registerApp(engine::World& world);
 
-}  // namespace app
+}  // namespace composition

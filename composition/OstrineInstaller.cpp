@@ -12,7 +12,9 @@
 #include "engine/ui/Templates.h"
 #include "input/runtime/InputTypes.h"
 
-namespace app {
+namespace composition {
+
+using namespace app;
 
 namespace {
 // Without its core managers the app cannot run: the start ends with an error instead of scenes that
@@ -47,4 +49,4 @@ void OstrineInstaller::InstallBindings(engine::Container& container) const {
         cannotStart(world, "the app core template " + gameCore + " has no " + bindings.missing());
 }
 
-}  // namespace app
+}  // namespace composition

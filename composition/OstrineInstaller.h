@@ -6,7 +6,7 @@ namespace engine {
 class Container;
 }
 
-namespace app {
+namespace composition {
 
 // Builds the app core when the container first resolves one of its managers: one copy of the "GameCore"
 // template ("GameCore(Clone)"), kept across scene loads by its game manager, whose managers are bound by
@@ -23,4 +23,4 @@ class OstrineInstaller {
     void InstallBindings(engine::Container& container) const;
 };
 
-}  // namespace app
+}  // namespace composition

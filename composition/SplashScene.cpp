@@ -17,7 +17,9 @@
 #include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
 
-namespace app {
+namespace composition {
+
+using namespace app;
 
 namespace {
 
@@ -49,7 +51,7 @@ bool SplashScene::IsConnect() {
 }
 
 void SplashScene::onEnable() {
-    OstrineDebug::Initialise();
+    MyClasses::OstrineDebug::Initialise();
     GetInfoNativeDevice::getNativeRender();
     startRoutine("EnableRoutine", EnableRoutine());
 }
@@ -77,7 +79,7 @@ void SplashScene::start() {
         },
         kCountryCheckDelay);
     GameConfigs::countProcessInit() += 1;
-    OstrineDebug::Log("OSR",
+    MyClasses::OstrineDebug::Log("OSR",
                       "loaded Splash Start==" + MyClasses::FormatArg(GameConfigs::countProcessInit()).text());
     startRoutine("DataRoutine", DataRoutine());
 }
@@ -89,18 +91,18 @@ engine::Routine SplashScene::WaitForCountryIndex() {
     co_await engine::waitUntil(
         [deadline] { return countryIndexReady() || engine::Time::time() >= deadline; });
     if (!countryIndexReady())
-        OstrineDebug::LogError("OSR", "country index not in after the online wait; going on as offline");
+        MyClasses::OstrineDebug::LogError("OSR", "country index not in after the online wait; going on as offline");
 }
 
 engine::Routine SplashScene::DataRoutine() {
     if (IsConnect()) {
-        OstrineDebug::LogError("OSR", "continue to mainmenu" +
+        MyClasses::OstrineDebug::LogError("OSR", "continue to mainmenu" +
                                           flag(GameConfigs::isUpdateCountryIndexCompleted()) +
                                           "::" + flag(GameConfigs::isDownloadedCountryIndex()));
         co_await WaitForCountryIndex();
     }
     co_await engine::waitUntil([] { return GameConfigs::isInitGameCompleted(); });
-    OstrineDebug::Log("OSR", "continue to mainmenu");
+    MyClasses::OstrineDebug::Log("OSR", "continue to mainmenu");
     ContinueToMainMenu("");
 }
 
@@ -109,7 +111,7 @@ engine::Routine SplashScene::EnableRoutine() {
         co_await engine::nextFrame();
     if (IsConnect())
         co_await WaitForCountryIndex();
-    OstrineDebug::LogError("wait init ostrine install ");
+    MyClasses::OstrineDebug::LogError("wait init ostrine install ");
     if (auto* manager = GameManager())
         manager->SetSplashScene(this);
     if (auto* diagnostic = showLog.get())
@@ -127,14 +129,14 @@ void SplashScene::ContinueToMainMenu(const std::string& /*data*/) {
 void SplashScene::showNewScene(const std::string& scene) {
     auto* opener = world().findObjectOfType<SceneOpener>();
     if (!opener) {
-        OstrineDebug::LogError("OSR", "no scene opener to open " + scene);
+        MyClasses::OstrineDebug::LogError("OSR", "no scene opener to open " + scene);
         return;
     }
     opener->OpenScene(scene);
 }
 
 void SplashScene::ShowLocationSettingsInstruction() {
-    OstrineDebug::Log("PERMISSION", "SHOW INSTRUCTION");
+    MyClasses::OstrineDebug::Log("PERMISSION", "SHOW INSTRUCTION");
     auto* manager = GameManager();
     if (!manager)
         return;
@@ -150,7 +152,7 @@ void SplashScene::InitialiseAds() {
     auto* ads = _adManager.get();
     if (!ads || ads->IsAdsManagerInited())
         return;
-    OstrineDebug::Log("ADS init in splashScene");
+    MyClasses::OstrineDebug::Log("ADS init in splashScene");
     ads->InitAndPreload();
 }
 
@@ -160,4 +162,4 @@ void SplashScene::RegisterTemplateType() {
         .field("showLog", &SplashScene::showLog);
 }
 
-}  // namespace app
+}  // namespace composition

@@ -12,13 +12,13 @@ namespace engagement {
 class AdsManager;
 }
 
-namespace app {
+namespace composition {
 
 // The splash scene, loaded beside the logo scene. It copies the saves for under-age use, applies the
 // stored (or shipped) country index, starts the legal and country downloads when online, waits (online,
 // at most kOnlineWaitSeconds) for the country index and then for start-up to complete, and opens the main
 // menu or the age gate. Once consent is stored and it is not the first launch, it starts the ads.
-class SplashScene : public BaseGameScene, public IStartupScene {
+class SplashScene : public app::BaseGameScene, public app::IStartupScene {
   public:
     // How long an online start waits for the country index before it goes on as an offline one.
     static constexpr double kOnlineWaitSeconds = 10.0;
@@ -33,7 +33,7 @@ class SplashScene : public BaseGameScene, public IStartupScene {
     // The scene a start goes on to: "AgeGate" while consent is missing or the legal texts changed (unless
     // the age was entered in a country of the coppa type), else "MainMenu".
     static std::string NextSceneName(bool legalReferenceUpdated, bool consentAccepted, bool ageChanged,
-                                     GameConfigs::TYPE_COUNTRY_INDEX countryType);
+                                     app::GameConfigs::TYPE_COUNTRY_INDEX countryType);
 
     void ContinueToMainMenu(const std::string& data) override;
     void ShowLocationSettingsInstruction() override;
@@ -56,4 +56,4 @@ class SplashScene : public BaseGameScene, public IStartupScene {
     engine::Ref<engagement::AdsManager> _adManager;
 };
 
-}  // namespace app
+}  // namespace composition

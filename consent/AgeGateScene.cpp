@@ -20,7 +20,7 @@ using app::GameConfigs;
 void OpenSceneByName(const std::string& scene) {
     auto* opener = engine::World::current().findObjectOfType<app::SceneOpener>();
     if (!opener) {
-        app::OstrineDebug::LogError("OSR", "no scene opener to open " + scene);
+        MyClasses::OstrineDebug::LogError("OSR", "no scene opener to open " + scene);
         return;
     }
     opener->OpenScene(scene);

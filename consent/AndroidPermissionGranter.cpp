@@ -52,7 +52,7 @@ void AndroidPermissionGranter::GrantPermission(Permission permission) {
 void AndroidPermissionGranter::permissionRequestCallbackInternal(const std::string& answer) {
     auto& callback = PermissionRequestCallback();
     if (callback.empty()) {
-        app::OstrineDebug::Log("PERMISSION", "answer with no listener dropped: " + answer);
+        MyClasses::OstrineDebug::Log("PERMISSION", "answer with no listener dropped: " + answer);
         return;
     }
     callback.invoke(answer);

@@ -36,7 +36,7 @@ bool ConsentWebview::LookUp() {
 bool ConsentWebview::Open(const std::string& page, std::function<void()> onClose) {
     auto* pages = Pages();
     if (!pages || page.empty()) {
-        app::OstrineDebug::LogError("WEBVIEW", "no page to open");
+        MyClasses::OstrineDebug::LogError("WEBVIEW", "no page to open");
         return false;
     }
     LookUp();

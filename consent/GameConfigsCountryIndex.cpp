@@ -188,12 +188,12 @@ bool ApplyCountryIndexAtStart() {
         GameConfigs::UpdateCountryIndex();
         return true;
     } catch (const std::exception& e) {
-        app::OstrineDebug::LogError("OSR", "stored country index not applied: " + std::string(e.what()));
+        MyClasses::OstrineDebug::LogError("OSR", "stored country index not applied: " + std::string(e.what()));
     }
     try {
         app::updateCountryIndexFrom(app::IndexSource::ShippedOnly);
     } catch (const std::exception& e) {
-        app::OstrineDebug::LogError("OSR", "shipped country index not applied: " + std::string(e.what()));
+        MyClasses::OstrineDebug::LogError("OSR", "shipped country index not applied: " + std::string(e.what()));
     }
     return GameConfigs::isUpdateCountryIndexCompleted();
 }

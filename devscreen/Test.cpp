@@ -22,7 +22,7 @@
 
 namespace devscreen {
 
-using app::OstrineDebug;
+using MyClasses::OstrineDebug;
 using Brenwick::CloudCellDataResult;
 using Brenwick::CloudCellUploadResult;
 using Brenwick::OstrineSDK;
@@ -58,7 +58,7 @@ void Test::start() {
     sdk = object().getComponent<OstrineSDK>();
     SetFunctionPanelTouches(sdk && sdk->IsAuthenticated());
     if (!sdk) {
-        OstrineDebug::LogError("API", "Test: no backend client on " + object().path());
+        MyClasses::OstrineDebug::LogError("API", "Test: no backend client on " + object().path());
         return;
     }
     sdk->Setup(account::AccountManager::GAME_INFO_ID);
@@ -146,12 +146,12 @@ void Test::UploadSave() {
         textOf(cellPathUpload).value_or(""), IsStrEqualNull(cellId) ? std::string() : *cellId, 1,
         OstrineSDK::PlatformOS::Android,
         [self](CloudCellUploadResult result) {
-            OstrineDebug::Log(describe(result));
+            MyClasses::OstrineDebug::Log(describe(result));
             if (auto* s = self.get())
                 s->ShowInLog("Uploaded into " + result.id);
         },
         [self](int code, const std::string& message) {
-            OstrineDebug::Log(failureText(code, message));
+            MyClasses::OstrineDebug::Log(failureText(code, message));
             if (auto* s = self.get())
                 s->ShowInLog("Upload failed: " + failureText(code, message));
         });
@@ -179,7 +179,7 @@ void Test::DownloadFile(const std::string& path, const CloudCellDataResult& cell
 
 engine::Routine Test::Download(std::string path, CloudCellDataResult cellData) {
     const std::string& url = cellData.fileUrl;
-    OstrineDebug::Log("URL: " + url);
+    MyClasses::OstrineDebug::Log("URL: " + url);
     auto fail = [this, &path](const std::string& why) {
         std::string line = "Download failed (" + engine::Log::printable(path, 200) + "): " + why;
         engine::Log::error(line);

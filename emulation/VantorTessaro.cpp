@@ -225,7 +225,7 @@ bool VantorTessaro::SaveGame(const std::string& filePath) {
 
 bool VantorTessaro::LoadGame(const std::string& filePath, int crc) {
     bool loaded = NATIVE(LoadGameQuorin)(filePath.c_str(), crc) != 0;
-    app::OstrineDebug::Log("SAVELOAD", "LoadGame = " + filePath + " - crc = " + std::to_string(crc));
+    MyClasses::OstrineDebug::Log("SAVELOAD", "LoadGame = " + filePath + " - crc = " + std::to_string(crc));
     NATIVE(LoadBram)();
     return loaded;
 }

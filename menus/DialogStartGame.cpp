@@ -145,7 +145,7 @@ void DialogStartGame::_ShowDialogLoadSave() {
     auto* manager = GameManager();
     auto* opener = manager ? manager->DIALOG_OPENER() : nullptr;
     if (!opener || !opener->OpenDialog(saveSlotDialogTemplate, kLoadMode))
-        app::OstrineDebug::LogError("SAVELOAD", "the save slots did not open to load");
+        MyClasses::OstrineDebug::LogError("SAVELOAD", "the save slots did not open to load");
 }
 
 void DialogStartGame::_OnSaveSyncSuccess() {

@@ -126,7 +126,7 @@ void MainMenuScene::GoToActionPhase(const std::string& data) {
     auto* manager = GameManager();
     auto* opener = manager ? manager->DIALOG_OPENER() : nullptr;
     if (!opener || !opener->OpenDialog(startGameDialogTemplate, data))
-        app::OstrineDebug::LogError("OSR", "the start-game dialog did not open");
+        MyClasses::OstrineDebug::LogError("OSR", "the start-game dialog did not open");
 }
 
 void MainMenuScene::StartNewGame(const std::string& /*data*/) {

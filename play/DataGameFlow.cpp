@@ -186,7 +186,7 @@ void SaveDataGameFlow::Save() {
     }
     auto* accounts = account::AccountManager::Instance();
     if (!accounts) {
-        app::OstrineDebug::LogError("SAVELOAD", "no account manager to save the game");
+        MyClasses::OstrineDebug::LogError("SAVELOAD", "no account manager to save the game");
         OnSaved(false);
         return;
     }
@@ -271,7 +271,7 @@ void LoadDataGameFlow::Load() {
         return;
     // An empty slot is not pressable in this mode; a session must not start from a missing file.
     if (!saves->IsExist(n)) {
-        app::OstrineDebug::LogError("SAVELOAD", "slot " + std::to_string(n) + " holds no save to load");
+        MyClasses::OstrineDebug::LogError("SAVELOAD", "slot " + std::to_string(n) + " holds no save to load");
         return;
     }
     saves->SetCurFilePath(saves->GetSlotPath(n));
@@ -280,7 +280,7 @@ void LoadDataGameFlow::Load() {
     if (auto* menu = dynamic_cast<menus::MainMenuScene*>(manager->MainMenuScene()))
         menu->StartOstrine("");
     else
-        app::OstrineDebug::LogError("SAVELOAD", "no main menu to start the saved game from");
+        MyClasses::OstrineDebug::LogError("SAVELOAD", "no main menu to start the saved game from");
 }
 
 // ---- Upload ----------------------------------------------------------------------------------------------

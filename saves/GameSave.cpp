@@ -128,7 +128,7 @@ std::string GameSave::GetSlotChecksum(int slot) const {
     try {
         return MyClasses::MyUtilities::HashMD5Hex(GetSlotPath(slot)).value_or("");
     } catch (const std::exception& error) {
-        app::OstrineDebug::LogError("SAVELOAD",
+        MyClasses::OstrineDebug::LogError("SAVELOAD",
                                     "slot " + std::to_string(slot) + " unreadable: " + error.what());
         return {};
     }
@@ -155,14 +155,14 @@ bool GameSave::SetSlotModifyTime(int slot, const std::string& date) {
                     &tail) != 6 ||
         month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || hour > 23 || minute > 59 ||
         second > 59 || hour < 0 || minute < 0 || second < 0) {
-        app::OstrineDebug::LogError("SAVELOAD", "not a slot date: " + date);
+        MyClasses::OstrineDebug::LogError("SAVELOAD", "not a slot date: " + date);
         return false;
     }
     try {
         MyClasses::DateTime at(year, month, day, hour, minute, second, 0, MyClasses::DateTimeKind::Utc);
         SetSlotModifyTime(slot, MyClasses::MyTime::ConvertDateTimeToUnixTime(at));
     } catch (const std::exception&) {
-        app::OstrineDebug::LogError("SAVELOAD", "not a slot date: " + date);
+        MyClasses::OstrineDebug::LogError("SAVELOAD", "not a slot date: " + date);
         return false;
     }
     return true;
@@ -217,7 +217,7 @@ bool GameSave::Save(int slot, SaveStateCompleted callback) {
         mOstrineManager = engine::World::current().findObjectOfType<emulation::OstrineManager>();
     auto* host = mOstrineManager.get();
     if (!host) {
-        app::OstrineDebug::LogError("SAVELOAD", "no game is running to save into " + path);
+        MyClasses::OstrineDebug::LogError("SAVELOAD", "no game is running to save into " + path);
         if (callback)
             callback(false);
         return true;
@@ -237,7 +237,7 @@ bool GameSave::Copy(int from, int to) {
     if (source == target)
         return fs::exists(source);
     if (!replaceByCopy(source, target)) {
-        app::OstrineDebug::LogError("SAVELOAD", "slot " + std::to_string(from) + " not copied to slot " +
+        MyClasses::OstrineDebug::LogError("SAVELOAD", "slot " + std::to_string(from) + " not copied to slot " +
                                                     std::to_string(to) + "; the target is unchanged");
         return false;
     }
@@ -254,7 +254,7 @@ bool GameSave::Move(int from, int to) {
         return false;
     fs::rename(source, target, ec);  // replaces the target in one step on the same folder
     if (ec) {
-        app::OstrineDebug::LogError("SAVELOAD",
+        MyClasses::OstrineDebug::LogError("SAVELOAD",
                                     "slot " + std::to_string(from) + " not moved: " + ec.message());
         return false;
     }
@@ -273,7 +273,7 @@ void GameSave::RemoveInterruptedWrites() {
                 continue;
             std::error_code removed;
             fs::remove(entry.path(), removed);
-            app::OstrineDebug::Log("SAVELOAD", "removed " + name + ", left by an interrupted save" +
+            MyClasses::OstrineDebug::Log("SAVELOAD", "removed " + name + ", left by an interrupted save" +
                                                    (removed ? ": " + removed.message() : ""));
         }
     }
@@ -296,7 +296,7 @@ void GameSave::CopyFolderSaveToSaveUnderage() {
             continue;
         fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
         if (ec)
-            app::OstrineDebug::LogError(
+            MyClasses::OstrineDebug::LogError(
                 "SAVELOAD", "save not copied for under-age use: " + entry.path().filename().string() + ": " +
                                 ec.message());
     }

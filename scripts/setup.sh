@@ -33,5 +33,9 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE
 
 build_type=RelWithDebInfo
 [ -z "$sanitize" ] || build_type=Debug
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type -DOSTRINE_SANITIZE="$sanitize" >/dev/null
+# The benchmarks (and their smoke runs) belong to the normal configuration; the sanitizer builds skip them.
+bench=ON
+[ -z "$sanitize" ] || bench=OFF
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type -DOSTRINE_SANITIZE="$sanitize" \
+    -DOSTRINE_BUILD_BENCH=$bench >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -77,7 +77,7 @@ bool prepareWorld(engine::World& world, const Options& options) {
 }
 
 int runHeadless(const Options& options) {
-    return runHeadless(options, app::setUp);
+    return runHeadless(options, composition::setUp);
 }
 
 int runHeadless(const Options& options, const SetUp& setUp) {

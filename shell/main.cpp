@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
         std::cout << shell::usage();
         return 0;
     }
-    return shell::desktop::run(*options, app::setUp);
+    return shell::desktop::run(*options, composition::setUp);
 }

@@ -29,7 +29,7 @@ std::shared_ptr<T> load(std::map<std::string, std::shared_ptr<T>>& cache, const 
     std::string path = folder + name;
     auto resource = loadFrom(path);
     if (!resource) {
-        app::OstrineDebug::LogError(std::string("[MyAssetManager] ") + operation +
+        MyClasses::OstrineDebug::LogError(std::string("[MyAssetManager] ") + operation +
                                     "(): Could not find file \"" + path + "\"");
         return nullptr;
     }

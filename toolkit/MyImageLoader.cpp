@@ -32,7 +32,7 @@ std::shared_ptr<engine::Texture2D> MyImageLoader::GetTextureFromCache(const std:
     std::string error;
     auto texture = engine::image::decode(*bytes, &error);
     if (!texture) {
-        app::OstrineDebug::LogError("[MyImageLoader] GetTextureFromCache(): " + path +
+        MyClasses::OstrineDebug::LogError("[MyImageLoader] GetTextureFromCache(): " + path +
                                     " is no picture: " + error);
         return nullptr;
     }
@@ -133,7 +133,7 @@ std::vector<std::shared_ptr<engine::Sprite>> MyImageLoader::LoadListTextureFromT
     std::vector<std::shared_ptr<engine::Sprite>> sprites;
     auto text = engine::World::current().resources().loadText(textfilePath);
     if (!text) {
-        app::OstrineDebug::LogError("[MyImageLoader] LoadListTextureFromTextFile(): Could not find file \"" +
+        MyClasses::OstrineDebug::LogError("[MyImageLoader] LoadListTextureFromTextFile(): Could not find file \"" +
                                     textfilePath + "\"");
         return sprites;
     }
@@ -144,7 +144,7 @@ std::vector<std::shared_ptr<engine::Sprite>> MyImageLoader::LoadListTextureFromT
         if (auto texture = GetTextureFromCache(dataPath + "/" + name))
             sprites.push_back(engine::Sprite::whole(texture));
         else
-            app::OstrineDebug::LogError("[MyImageLoader] LoadListTextureFromTextFile(): no picture " +
+            MyClasses::OstrineDebug::LogError("[MyImageLoader] LoadListTextureFromTextFile(): no picture " +
                                         dataPath + "/" + name);
     }
     return sprites;

@@ -59,11 +59,11 @@ void MyLocalizationManager::EnsureLanguage() {
 }
 
 void MyLocalizationManager::LoadLanguage(ELanguage language, EFormat) {
-    app::OstrineDebug::Log("OSR", "LOAD LANGUAGE");
+    MyClasses::OstrineDebug::Log("OSR", "LOAD LANGUAGE");
     if (!mLanguageKeysLoaded()) {
         auto text = engine::World::current().resources().loadText(kTablePath);
         if (!text) {
-            app::OstrineDebug::LogError(
+            MyClasses::OstrineDebug::LogError(
                 std::string("[MyLocalizationManager] LoadLanguage(): Could not find file \"") + kTablePath +
                 "\"");
         } else {
@@ -126,7 +126,7 @@ bool MyLocalizationManager::CheckKey(const std::string& key) {
 std::string MyLocalizationManager::GetCredits() {
     auto text = engine::World::current().resources().loadText(kCreditsPath);
     if (!text) {
-        app::OstrineDebug::LogError(
+        MyClasses::OstrineDebug::LogError(
             std::string("[MyLocalizationManager] GetCredits(): Could not find file \"") + kCreditsPath +
             "\"");
         return "";

@@ -27,13 +27,13 @@ void MyLogger::Log(const std::optional<std::string>& tag, std::string_view conte
 
 void MyLogger::_Log(std::string_view content, const std::optional<std::string>& tag) {
     if (!tag) {
-        app::OstrineDebug::Log(content);
+        MyClasses::OstrineDebug::Log(content);
         return;
     }
     auto& line = run().mStringBuilder;
     line.clear();
     line.append("[").append(*tag).append("] ").append(content);
-    app::OstrineDebug::Log(line);
+    MyClasses::OstrineDebug::Log(line);
 }
 
 }  // namespace MyClasses

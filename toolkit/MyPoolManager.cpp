@@ -67,12 +67,12 @@ SceneObject* MyPooler::Create() {
             try {
                 mTemplate = templates.load(path);
             } catch (const engine::TemplateError& e) {
-                app::OstrineDebug::LogError("[MyPooler] Create() - " + std::string(e.what()));
+                MyClasses::OstrineDebug::LogError("[MyPooler] Create() - " + std::string(e.what()));
                 return nullptr;
             }
         }
         if (!mTemplate) {
-            app::OstrineDebug::LogError("[MyPooler] Create() - could not find file \"" + path + "\"");
+            MyClasses::OstrineDebug::LogError("[MyPooler] Create() - could not find file \"" + path + "\"");
             return nullptr;
         }
     }

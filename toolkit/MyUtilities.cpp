@@ -213,7 +213,7 @@ std::string MyUtilities::ReplaceTextMacros(const std::string& input,
     auto replace = [&] {
         if (rounds >= kMaxMacroRounds || work.size() >= kMaxMacroText) {
             if (!stopped)
-                app::OstrineDebug::LogError(
+                MyClasses::OstrineDebug::LogError(
                     "[MyUtilities] ReplaceTextMacros(): macros keep coming back, stopped");
             stopped = true;
             return;
@@ -416,7 +416,7 @@ void MyUtilities::StartThread(std::function<void()> job, std::function<void()> c
             if (job)
                 job();
         } catch (const std::exception& e) {
-            app::OstrineDebug::LogError(std::string("[MyUtilities] StartThread(): job failed: ") + e.what());
+            MyClasses::OstrineDebug::LogError(std::string("[MyUtilities] StartThread(): job failed: ") + e.what());
             return;
         } catch (...) {
             return;

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-namespace app {
+namespace MyClasses {
 
 namespace {
 struct Tags {
@@ -56,4 +56,4 @@ void OstrineDebug::Sink::emit(Level level, std::string_view tag, const std::stri
         output_(level, tag, text);
 }
 
-}  // namespace app
+}  // namespace MyClasses

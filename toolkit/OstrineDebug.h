@@ -13,7 +13,7 @@ namespace engine {
 class SceneObject;
 }
 
-namespace app {
+namespace MyClasses {
 
 // The app's logging facade. Callers pass a tag naming their area ("OSR", "ACCOUNT", "SAVELOAD", ...) and a
 // message or a composite format ("{0}"). The shipping configuration writes nothing: with no output set,
@@ -106,4 +106,4 @@ class OstrineDebug {
     static inline std::atomic<int> liveOutputs_{0};
 };
 
-}  // namespace app
+}  // namespace MyClasses

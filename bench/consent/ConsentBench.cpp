@@ -73,7 +73,7 @@ std::optional<double> adultThroughTheAgeGate(const fs::path& storage) {
     world.application().setPersistentDataPath(storage);
     world.application().setInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     world.settings().set("device.country", "de");
-    app::setUp(world);
+    composition::setUp(world);
     int frames = 0;
     bool ageEntered = false, accepted = false;
     for (int handedOver = -1; frames < 60 * 40; ++frames) {

@@ -35,7 +35,7 @@ class GameSceneRig {
         world.prefs().setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
         for (int step = 0; step < 4; ++step)  // the tutorial was seen: the game runs
             world.prefs().setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
-        app::registerApp(world);
+        composition::registerApp(world);
     }
     ~GameSceneRig() {
         world_.reset();
@@ -53,7 +53,7 @@ class GameSceneRig {
     // From the first scene to the main menu, then a single-player game scene.
     void intoTheGame() {
         auto& world = *world_;
-        world.loadScene(app::SceneNames().front());
+        world.loadScene(composition::SceneNames().front());
         for (int i = 0; i < 600 && !(world.activeScene() && world.activeScene()->name() == "MainMenu"); ++i)
             step();
         for (int i = 0; i < 90; ++i)  // the scene controller takes no new scene in the second after a load

@@ -41,7 +41,7 @@ double startToMenu(const fs::path& storage, const std::string& menu) {
     world.resources().setRoot(OSTRINE_RESOURCES);
     world.resources().setGeneratedRoot(OSTRINE_GENERATED_RESOURCES);
     world.application().setPersistentDataPath(storage);
-    app::setUp(world);
+    composition::setUp(world);
     int frames = 0;
     for (int handedOver = -1; frames < 60 * 30; ++frames) {
         clock.advance(kFrame);

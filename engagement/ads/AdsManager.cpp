@@ -33,7 +33,7 @@ void AdsManager::InitAndPreload() {
 void AdsManager::setConsent(const std::string& consent) {
     consents_.push_back(consent);
     consentGiven_ = consent == "true";
-    app::OstrineDebug::Log("ADS", "consent " + consent);
+    MyClasses::OstrineDebug::Log("ADS", "consent " + consent);
 }
 
 void AdsManager::Start() {
@@ -46,7 +46,7 @@ void AdsManager::Start() {
     }
     networkGameId_ = app::GameConfigs::android_gameID();
     inited_ = true;
-    app::OstrineDebug::Log("ADS", "ads started with " + networkGameId_);
+    MyClasses::OstrineDebug::Log("ADS", "ads started with " + networkGameId_);
     if (auto* analytics = analytics_.get())
         analytics->OnAdsInitialised();
 }

@@ -54,7 +54,7 @@ void FirebaseManager::DropPush() {
 }
 
 void FirebaseManager::OnConsentFell() {
-    app::OstrineDebug::Log("FIREBASE", "consent withdrawn: collection off, push dropped");
+    MyClasses::OstrineDebug::Log("FIREBASE", "consent withdrawn: collection off, push dropped");
     SetAnalyticsCollectionEnabled(false);
     DropPush();
     if (isActiveAndEnabled()) {

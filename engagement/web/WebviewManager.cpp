@@ -57,7 +57,7 @@ engine::Routine WebviewManager::LegalFeed() {
     if (result.ok) {
         auto feed = engine::json::parseUntrusted(result.body);
         if (!feed.is_object()) {
-            app::OstrineDebug::LogError("WEBVIEW", "legal feed is not a JSON object");
+            MyClasses::OstrineDebug::LogError("WEBVIEW", "legal feed is not a JSON object");
             co_return;
         }
         if (feed.contains("PP") && feed["PP"].is_string())
@@ -65,7 +65,7 @@ engine::Routine WebviewManager::LegalFeed() {
         if (feed.contains("TOU") && feed["TOU"].is_string())
             mLinkTermsOfService = feed["TOU"].get<std::string>();
     } else {
-        app::OstrineDebug::LogError("WEBVIEW", "legal feed failed: " + result.error);
+        MyClasses::OstrineDebug::LogError("WEBVIEW", "legal feed failed: " + result.error);
     }
     app::GameConfigs::countProcessInit() += 1;
 }

@@ -455,7 +455,7 @@ void AdvancedControlEditor::startUp() {
     if (manager)
         manager->SelectDefaultParameters();
     else
-        app::OstrineDebug::Log("CONTROL", "controlLayoutManager is null");
+        MyClasses::OstrineDebug::Log("CONTROL", "controlLayoutManager is null");
 
     engine::Vector2 screen = ScreenSize();
     auto controls = Controls();
@@ -507,7 +507,7 @@ void AdvancedControlEditor::SetControllerStyle(int index) {
     controllerStyleIndex = index;
     ControlLayoutManager* manager = controlLayoutManager.get();
     if (!manager) {
-        app::OstrineDebug::Log("CONTROL", "controlLayoutManager is null");
+        MyClasses::OstrineDebug::Log("CONTROL", "controlLayoutManager is null");
         return;
     }
     auto pictures = Pictures();

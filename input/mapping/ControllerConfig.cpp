@@ -99,7 +99,7 @@ void ControllerConfig::GameController::LoadJSON(const nlohmann::ordered_json& da
         size_t comma = text.find(',');
         auto id = parseInt(text.substr(0, comma));
         if (!id) {
-            app::OstrineDebug::LogError(
+            MyClasses::OstrineDebug::LogError(
                 "CONTROL", std::string("controller value of ") + keyName + " is not a number: " + text);
             continue;
         }
@@ -112,7 +112,7 @@ void ControllerConfig::GameController::LoadJSON(const nlohmann::ordered_json& da
         if (auto flag = parseBool(data["InvertY"]))
             IsReverseY = *flag;
         else
-            app::OstrineDebug::LogError(
+            MyClasses::OstrineDebug::LogError(
                 "CONTROL", "controller value of InvertY is not a boolean: " + textOf(data["InvertY"]));
     }
 }
@@ -166,7 +166,7 @@ void ControllerConfig::readPresets() {
     auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("Android") ||
         !parsed["Android"].is_object()) {
-        app::OstrineDebug::LogError("CONTROL",
+        MyClasses::OstrineDebug::LogError("CONTROL",
                                     "the controller presets are not readable; the built-in ones are used");
         return;
     }

@@ -108,7 +108,7 @@ void ButtonSettingGroup::InitDefault() {
 void ButtonSettingGroup::OnBtnSettingGrpChangeValue(ButtonSetting* setting) {
     if (!setting)
         return;
-    app::OstrineDebug::Log("CONTROL", setting->object().name() + " " + (setting->IsOn() ? "on" : "off"));
+    MyClasses::OstrineDebug::Log("CONTROL", setting->object().name() + " " + (setting->IsOn() ? "on" : "off"));
     auto* controller = GameInputController::Instance();
     if (!controller)
         return;

@@ -270,7 +270,7 @@ void ControlLayoutManager::ApplyControllerLayout() {
     auto& prefs = world().prefs();
     int layout = prefs.getInt(KEY_BUTTON_LAYOUT, 6);
     buttonLayout_ = layout;
-    app::OstrineDebug::Log("CONTROL", "LOAD BUTTON CONFIG: " + std::to_string(layout));
+    MyClasses::OstrineDebug::Log("CONTROL", "LOAD BUTTON CONFIG: " + std::to_string(layout));
     if (layout == 3)
         invoke([this] { Set3ButtonLayout(); }, kThreeButtonDelay);
     int style = prefs.getInt(KEY_CONTROLLER_STYLE, 0);

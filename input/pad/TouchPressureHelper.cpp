@@ -30,7 +30,7 @@ bool TouchPressureHelper::isPressed(int fingerId) const {
 }
 
 void TouchPressureHelper::touch3DVibrate(int kind) {
-    app::OstrineDebug::Log("CONTROL", "touch3DVibrate " + std::to_string(kind));
+    MyClasses::OstrineDebug::Log("CONTROL", "touch3DVibrate " + std::to_string(kind));
 }
 
 void TouchPressureHelper::touchPressureSupported(bool) {}

@@ -29,12 +29,12 @@ std::optional<nlohmann::ordered_json> parseObject(const std::optional<std::strin
         return std::nullopt;
     // Nested without limit the parser would recurse until the stack runs out.
     if (!engine::json::depthWithin(*text)) {
-        app::OstrineDebug::LogError("CONTROL", "the button mapping in " + what + " is nested too deeply");
+        MyClasses::OstrineDebug::LogError("CONTROL", "the button mapping in " + what + " is nested too deeply");
         return std::nullopt;
     }
     auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        app::OstrineDebug::LogError("CONTROL", "the button mapping in " + what + " is not a JSON object");
+        MyClasses::OstrineDebug::LogError("CONTROL", "the button mapping in " + what + " is not a JSON object");
         return std::nullopt;
     }
     return parsed;
@@ -103,7 +103,7 @@ void ActiveController::LoadMappingData(bool loadDefault) {
             continue;
         }
         // Not a key list: the button keeps its default keys.
-        app::OstrineDebug::LogError("CONTROL", "the button mapping of " + code + " is not text");
+        MyClasses::OstrineDebug::LogError("CONTROL", "the button mapping of " + code + " is not text");
         if (!defaults)
             defaults = LoadDefaultRAWMappingData();
         if (defaults && defaults->contains(code) && defaults->at(code).is_string())
@@ -148,7 +148,7 @@ void ActiveController::AddMappingWithName(int id, const std::string& name) {
 
 void ActiveController::PrintControllerMapping() {
     for (const auto& [k, name] : buttonData())
-        app::OstrineDebug::Log("CONTROL", k + " : " + name);
+        MyClasses::OstrineDebug::Log("CONTROL", k + " : " + name);
 }
 
 std::vector<std::string>* ActiveController::mappingOf(const std::string& code) {

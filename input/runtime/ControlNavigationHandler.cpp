@@ -71,7 +71,7 @@ bool ControlNavigationHandler::LoadBaseData() {
     }
     auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        app::OstrineDebug::LogError("CONTROL", "the navigation table is not a JSON object");
+        MyClasses::OstrineDebug::LogError("CONTROL", "the navigation table is not a JSON object");
         return false;
     }
     listBtnInStateDefault = std::move(parsed);

@@ -30,7 +30,7 @@ void GameSettings::LoadSettings() {
     else
         data = std::move(parsed);
     if (!data)
-        app::OstrineDebug::LogError("[GameSetting::LoadSetting] Data is NULL !!!!");
+        MyClasses::OstrineDebug::LogError("[GameSetting::LoadSetting] Data is NULL !!!!");
 }
 
 void GameSettings::SaveSettings() {

@@ -14,10 +14,10 @@ bool TessaroPlayerActions::OnBindingFound(const std::string& deviceName, const s
                                           bool isEscape) {
     if (isEscape) {
         listening = false;
-        app::OstrineDebug::Log("CONTROL", "Binding rejected: Escape ends listening");
+        MyClasses::OstrineDebug::Log("CONTROL", "Binding rejected: Escape ends listening");
         return false;
     }
-    app::OstrineDebug::Log("CONTROL", "Binding added: " + deviceName + ": " + bindingName);
+    MyClasses::OstrineDebug::Log("CONTROL", "Binding added: " + deviceName + ": " + bindingName);
     return true;
 }
 

@@ -149,7 +149,7 @@ void ConnectionManager::failAttempt(uint64_t attempt, const std::string& why) {
         std::lock_guard lock(control_);
         if (attempt != attempt_ || !hasClient_ || state_ != NetworkStatus::CONNECTING)
             return;
-        app::OstrineDebug::LogError(kTag, "relay connection failed: " + why);
+        MyClasses::OstrineDebug::LogError(kTag, "relay connection failed: " + why);
         hasClient_ = false;
         ++attempt_;
         state_ = NetworkStatus::NONE;
@@ -164,7 +164,7 @@ void ConnectionManager::loseConnection(uint64_t attempt, const std::string& why)
         std::lock_guard lock(control_);
         if (attempt != attempt_ || !hasClient_)
             return;
-        app::OstrineDebug::LogError(kTag, "relay connection lost: " + why);
+        MyClasses::OstrineDebug::LogError(kTag, "relay connection lost: " + why);
         dropped = takeQueues();
         hasClient_ = false;
         ++attempt_;
@@ -272,7 +272,7 @@ void ConnectionManager::ConnectCallback(const std::shared_ptr<Link>& link, bool 
         state_ = NetworkStatus::CONNECTED;
         netEvent_ = NetworkEvent::CONNECTED;
     }
-    app::OstrineDebug::Log(kTag, "relay connected to " + link->host + ":" + std::to_string(link->port) +
+    MyClasses::OstrineDebug::Log(kTag, "relay connected to " + link->host + ":" + std::to_string(link->port) +
                                      (ip6 ? " over IPv6" : ""));
     startRead(link);
     if (!link->writes.empty() && !link->writing)

@@ -90,7 +90,7 @@ bool SystemHandler::procMessage(int command, const std::optional<Bytes>& body, s
             multiManager_.sendNetworkCheckResponse();
             return true;
         default:
-            app::OstrineDebug::Log("MULTIPLAYER", "system command " + std::to_string(command) + " dropped");
+            MyClasses::OstrineDebug::Log("MULTIPLAYER", "system command " + std::to_string(command) + " dropped");
             return true;
     }
 }
@@ -123,7 +123,7 @@ bool IngameHandler::procMessage(int command, const std::optional<Bytes>& body, s
             return true;
         }
         default:  // ready and input travel only to the relay
-            app::OstrineDebug::Log("MULTIPLAYER", "in-game command " + std::to_string(command) + " dropped");
+            MyClasses::OstrineDebug::Log("MULTIPLAYER", "in-game command " + std::to_string(command) + " dropped");
             return true;
     }
 }

@@ -64,7 +64,7 @@ void RelayLink::drainSystemQueue() {
     for (const auto& message : connection_->getRcvMsgs()) {
         std::string error;
         if (!onNetworkReceive(message.groupId(), message.command(), message.buffer(), &error)) {
-            app::OstrineDebug::LogError(kTag, "relay message " + std::to_string(message.groupId()) + "/" +
+            MyClasses::OstrineDebug::LogError(kTag, "relay message " + std::to_string(message.groupId()) + "/" +
                                                   std::to_string(message.command()) + " dropped: " + error);
         }
     }
@@ -74,7 +74,7 @@ bool RelayLink::OstrineUpdate() {
     for (const auto& message : connection_->getRcvOstrineMsgs()) {
         std::string error;
         if (!onNetworkReceive(message.groupId(), message.command(), message.buffer(), &error)) {
-            app::OstrineDebug::LogError(kTag, "in-game relay message " + std::to_string(message.command()) +
+            MyClasses::OstrineDebug::LogError(kTag, "in-game relay message " + std::to_string(message.command()) +
                                                   " does not decode, connection dropped: " + error);
             connection_->Disconnect(true);
             return false;
@@ -89,7 +89,7 @@ bool RelayLink::onNetworkReceive(int group, int command, const std::optional<Byt
         return ingameHandler_->procMessage(command, body, error);
     if (group == MessageGroup::SYSTEM)
         return systemHandler_->procMessage(command, body, error);
-    app::OstrineDebug::Log(kTag, "relay message of group " + std::to_string(group) + " dropped");
+    MyClasses::OstrineDebug::Log(kTag, "relay message of group " + std::to_string(group) + " dropped");
     return true;
 }
 
@@ -116,13 +116,13 @@ void RelayLink::onLoginSuccess(const sy::LoginResponse& response) {
 }
 
 void RelayLink::onLoginFailed(const std::string& cause) {
-    app::OstrineDebug::LogError(kTag, "relay refused the login: " + cause);
+    MyClasses::OstrineDebug::LogError(kTag, "relay refused the login: " + cause);
     host_.fire(LinkEvent::LOGIN_FAILED, cause);
 }
 
 void RelayLink::onStatusChange(const sy::MachineStatus* status) {
     if (!status) {
-        app::OstrineDebug::LogError(kTag, "status message without a status ignored");
+        MyClasses::OstrineDebug::LogError(kTag, "status message without a status ignored");
         return;
     }
     setCloudState(*status);
@@ -168,7 +168,7 @@ void RelayLink::doStart(int frame, const std::optional<Bytes>& state) {
 
 SendResult RelayLink::logged(SendResult result, const char* what) {
     if (!result)
-        app::OstrineDebug::LogError(kTag, std::string(what) + " not sent: " + result.error);
+        MyClasses::OstrineDebug::LogError(kTag, std::string(what) + " not sent: " + result.error);
     return result;
 }
 

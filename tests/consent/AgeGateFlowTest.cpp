@@ -158,7 +158,7 @@ TEST_P(AgeGateFlowRow, ReachesTheMainMenuWithTheFlagsOfItsClass) {
         EXPECT_EQ(adsFlag(), age >= 13 ? 1 : 0);
     }
     EXPECT_EQ(
-        app::SplashScene::NextSceneName(GameConfigs::LegalReferenceUpdated(), GameConfigs::ConsentAccepted(),
+        composition::SplashScene::NextSceneName(GameConfigs::LegalReferenceUpdated(), GameConfigs::ConsentAccepted(),
                                         GameConfigs::AgeChanged(), GameConfigs::eCountryType()),
         "MainMenu")
         << "the next start goes straight to the menu";
@@ -360,7 +360,7 @@ TEST_F(AgeGateFlow, AWithdrawalStopsWhatConsentAllowedAndItsNoticeCloses) {
     EXPECT_FALSE(dialog<consent::DialogWithdrawConsent>()) << "back where the user was";
     EXPECT_EQ(activeScene(), "MainMenu");
     EXPECT_EQ(
-        app::SplashScene::NextSceneName(GameConfigs::LegalReferenceUpdated(), GameConfigs::ConsentAccepted(),
+        composition::SplashScene::NextSceneName(GameConfigs::LegalReferenceUpdated(), GameConfigs::ConsentAccepted(),
                                         GameConfigs::AgeChanged(), GameConfigs::eCountryType()),
         "AgeGate");
     size_t sent = ads()->consentsGiven().size();
@@ -527,9 +527,9 @@ TEST_F(AgeGateFlow, TheSplashReadsTheLocationPermissionThroughThePlugIn) {
     world().settings().set("device.location", "granted");
     world().prefs().setInt(GameConfigs::KEY_SHOULD_ASK_FOR_LOCATION_PERMISSION, 0);
     boot();
-    ASSERT_GE(runUntil([this] { return world().findObjectOfType<app::SplashScene>() != nullptr; }), 0);
+    ASSERT_GE(runUntil([this] { return world().findObjectOfType<composition::SplashScene>() != nullptr; }), 0);
     t.frames(2);
-    auto* splash = world().findObjectOfType<app::SplashScene>();
+    auto* splash = world().findObjectOfType<composition::SplashScene>();
     ASSERT_TRUE(splash);
     EXPECT_TRUE(splash->isCoarseLocationGranted);
     EXPECT_FALSE(splash->shouldAskForLocationPermission);

@@ -54,7 +54,7 @@ struct ScreenRig {
         world().settings().set(Screen::kSetting, "1");
         world().application().setInternetReachability(
             engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        app::setUp(world());
+        composition::setUp(world());
         for (int i = 0; i < 10 && !screen; ++i) {
             t.frame();
             if (auto* scene = world().activeScene(); scene && scene->name() == Screen::kScene)
@@ -136,7 +136,7 @@ TEST(BackendScreen, IsASceneOnlyWithTheDevelopmentSettingAtOne) {
         testing_support::TestWorld t;
         if (c.setting)
             t.world().settings().set(Screen::kSetting, *c.setting);
-        app::setUp(t.world());
+        composition::setUp(t.world());
         t.frames(2);
         EXPECT_EQ(t.world().hasScene(Screen::kScene), c.opens);
         t.world().loadScene(Screen::kScene);  // asked for by name, as a script or a scene opener would

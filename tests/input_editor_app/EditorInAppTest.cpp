@@ -66,7 +66,7 @@ class EditorInApp : public play_test::PlayFixture {
 }  // namespace
 
 TEST_F(EditorInApp, FromTheMainMenuTheConfirmedLayoutIsWhereThePlaySceneDrawsIt) {
-    world().loadScene(app::SceneNames().front());
+    world().loadScene(composition::SceneNames().front());
     ASSERT_TRUE(runUntilScene("MainMenu"));
     t.seconds(1);
     // The menu's layout manager lends defaults and pictures only.

@@ -27,7 +27,7 @@ class MenuFixture : public testing_support::ReturningPlayerApp {
 
     // Boots into the menu and lets its start-up settle.
     void enterMenu() {
-        world().loadScene(app::SceneNames().front());
+        world().loadScene(composition::SceneNames().front());
         ASSERT_TRUE(runUntilScene("MainMenu"));
         menu = world().findObjectOfType<menus::MainMenuScene>();
         ASSERT_TRUE(menu);

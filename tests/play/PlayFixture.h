@@ -19,7 +19,7 @@ class PlayFixture : public testing_support::ReturningPlayerApp {
     // Boots the app, opens the game from the menu and runs a second into it (until the game plays, unless
     // a tutorial step holds it).
     void enterGame(bool expectPlaying = true) {
-        world().loadScene(app::SceneNames().front());
+        world().loadScene(composition::SceneNames().front());
         ASSERT_TRUE(runUntilScene("MainMenu"));
         t.seconds(1);
         world().container().resolve<app::GameManager>().SetModePlay(app::PlayingMode::Single);

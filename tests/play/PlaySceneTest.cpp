@@ -253,7 +253,7 @@ class GameErrorTest : public PlayFixture {
 };
 
 TEST_F(GameErrorTest, AMissingRomShowsAnErrorThatLeadsBackToTheMenu) {
-    world().loadScene(app::SceneNames().front());
+    world().loadScene(composition::SceneNames().front());
     ASSERT_TRUE(runUntilScene("MainMenu"));
     t.seconds(1);
     app::GameConfigs::selectedRomName() = "ROMs/R_XX";
@@ -278,7 +278,7 @@ TEST_F(GameErrorTest, AnEmulationThreadThatEndsOnAnErrorShowsItInsteadOfAFrozenP
         made->failNextStep = true;
         return made;
     };
-    world().loadScene(app::SceneNames().front());
+    world().loadScene(composition::SceneNames().front());
     ASSERT_TRUE(runUntilScene("MainMenu"));
     t.seconds(1);
     world().container().resolve<app::ISceneController>().ChangeScene("Game");

@@ -224,7 +224,7 @@ TEST(RewindCount, TheCountStopsAtItsLargestValueInsteadOfWrapping) {
 
 TEST(RewindOnline, InAnOnlineMatchTheControlIsHiddenAndRefuses) {
     PlayFixture f;
-    f.world().loadScene(app::SceneNames().front());
+    f.world().loadScene(composition::SceneNames().front());
     ASSERT_TRUE(f.runUntilScene("MainMenu"));
     f.t.seconds(1);
     f.world().container().resolve<app::GameManager>().SetModePlay(app::PlayingMode::Multiplayer_Online);

@@ -31,7 +31,7 @@ class SaveLoadWorld : public PlayFixture {
         if (inGame_) {
             enterGame();
         } else {
-            world().loadScene(app::SceneNames().front());
+            world().loadScene(composition::SceneNames().front());
             EXPECT_TRUE(runUntilScene("MainMenu"));
             t.seconds(1);
         }

@@ -251,7 +251,7 @@ TEST(SaveStart, TheStartRemovesWhatASaveKilledBeforeItsRenameLeftBesideTheSlot) 
     const auto folder = f.world().application().persistentDataPath() / "Save";
     ASSERT_TRUE(engine::files::writeAtomic(folder / "0.sav", "state"));
     ASSERT_TRUE(engine::files::writeAtomic(folder / "0.sav.tmp-Ab12Cd", "half a state"));
-    f.world().loadScene(app::SceneNames().front());
+    f.world().loadScene(composition::SceneNames().front());
     ASSERT_TRUE(f.runUntilScene("MainMenu"));
     std::error_code ec;
     EXPECT_FALSE(std::filesystem::exists(folder / "0.sav.tmp-Ab12Cd", ec));

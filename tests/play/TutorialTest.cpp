@@ -135,7 +135,7 @@ TEST_F(TutorialTest, WhenOnlyTheRewindStepIsLeftTheGameRunsOnAndThePauseButtonWa
 
 TEST_F(TutorialTest, InAnOnlineMatchThePauseStepLetsTheGameGoOnAndTheRewindStepWaits) {
     freshStore();
-    world().loadScene(app::SceneNames().front());
+    world().loadScene(composition::SceneNames().front());
     ASSERT_TRUE(runUntilScene("MainMenu"));
     t.seconds(1);
     world().container().resolve<app::GameManager>().SetModePlay(app::PlayingMode::Multiplayer_Online);

@@ -15,14 +15,14 @@ namespace testing_support {
 // it back on destruction; lines of another world never reach it.
 class LogCapture {
   public:
-    using Level = app::OstrineDebug::Level;
+    using Level = MyClasses::OstrineDebug::Level;
     struct Line {
         Level level;
         std::string tag;
         std::string text;
     };
 
-    LogCapture() : sink_(engine::World::current().sharedRunState<app::OstrineDebug::Sink>()) {
+    LogCapture() : sink_(engine::World::current().sharedRunState<MyClasses::OstrineDebug::Sink>()) {
         sink_->set([this](Level level, std::string_view tag, const std::string& text) {
             std::lock_guard guard(mutex_);
             lines_.push_back({level, std::string(tag), text});
@@ -69,7 +69,7 @@ class LogCapture {
     }
 
   private:
-    std::shared_ptr<app::OstrineDebug::Sink> sink_;
+    std::shared_ptr<MyClasses::OstrineDebug::Sink> sink_;
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
 };

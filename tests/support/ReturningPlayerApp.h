@@ -25,7 +25,7 @@ class ReturningPlayerApp : public testing::Test {
         if (seenTutorial)
             for (int step = 0; step < 4; ++step)
                 world().prefs().setInt("TUTORIAL_STEP_" + std::to_string(step), 1);
-        app::registerApp(world());
+        composition::registerApp(world());
     }
     void TestBody() override {}
 

@@ -61,7 +61,7 @@ void MyUIToastNotification::_Show(const std::string& content, float duration) {
     auto* animator = mAnimator.get();
     const bool animated = animator && animator->hasStates();
     if (!animated)
-        app::OstrineDebug::Log(std::string("[MyUIManager] Toast() - could not find animation \"FadeIn\""));
+        MyClasses::OstrineDebug::Log(std::string("[MyUIManager] Toast() - could not find animation \"FadeIn\""));
     mRoot->setActive(true);
     if (animated && animator->hasState("FadeIn"))
         animator->play("FadeIn");
@@ -81,7 +81,7 @@ void MyUIToastNotification::Update(float dt) {
 void MyUIToastNotification::_Hide() {
     auto* animator = mAnimator.get();
     if (!animator || !animator->hasStates()) {
-        app::OstrineDebug::Log(std::string("[MyUIManager] Toast() - could not find animation \"FadeOut\""));
+        MyClasses::OstrineDebug::Log(std::string("[MyUIManager] Toast() - could not find animation \"FadeOut\""));
         if (SceneObject* root = mRoot.get())
             root->setActive(false);
     } else if (animator->hasState("FadeOut")) {

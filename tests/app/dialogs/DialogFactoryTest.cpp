@@ -17,13 +17,13 @@ class DialogFactoryTest : public DialogFixture {
         addGameManager();
         load();
         parent = manager->Dialogs().OpenConfirmation({.content = "below"});
-        app::OstrineDebug::SetOutput(
-            [this](app::OstrineDebug::Level level, std::string_view, const std::string& text) {
-                if (level == app::OstrineDebug::Level::Error)
+        MyClasses::OstrineDebug::SetOutput(
+            [this](MyClasses::OstrineDebug::Level level, std::string_view, const std::string& text) {
+                if (level == MyClasses::OstrineDebug::Level::Error)
                     errors.push_back(text);
             });
     }
-    ~DialogFactoryTest() override { app::OstrineDebug::SetOutput(nullptr); }
+    ~DialogFactoryTest() override { MyClasses::OstrineDebug::SetOutput(nullptr); }
 
     app::DialogConfirmation* parent = nullptr;
     std::vector<std::string> errors;

@@ -16,7 +16,7 @@
 
 using app::EnumCollection;
 using app::EnumParser;
-using app::OstrineDebug;
+using MyClasses::OstrineDebug;
 using testing::IsEmpty;
 
 namespace {
@@ -45,40 +45,40 @@ TEST(TimeUtils, InvariantPatterns) {
 }
 
 TEST(OstrineDebug, WritesNothingAndEvaluatesNothingWithoutAnOutput) {
-    OstrineDebug::Log("OSR", static_cast<const char*>(nullptr));
-    OstrineDebug::Log(nullptr);
-    OstrineDebug::LogFormat("OSR", "{0} {1}", {nullptr, 3});
-    OstrineDebug::LogError("x", nullptr, "Caller");
-    OstrineDebug::LogWarningFormat("{0}", {});
+    MyClasses::OstrineDebug::Log("OSR", static_cast<const char*>(nullptr));
+    MyClasses::OstrineDebug::Log(nullptr);
+    MyClasses::OstrineDebug::LogFormat("OSR", "{0} {1}", {nullptr, 3});
+    MyClasses::OstrineDebug::LogError("x", nullptr, "Caller");
+    MyClasses::OstrineDebug::LogWarningFormat("{0}", {});
     SUCCEED();
 }
 
 TEST(OstrineDebug, AnOutputReceivesTagAndFormattedText) {
     testing_support::TestWorld t;
     std::vector<std::string> lines;
-    OstrineDebug::SetOutput([&](OstrineDebug::Level level, std::string_view tag, const std::string& text) {
+    MyClasses::OstrineDebug::SetOutput([&](MyClasses::OstrineDebug::Level level, std::string_view tag, const std::string& text) {
         lines.push_back(std::to_string(static_cast<int>(level)) + "/" + std::string(tag) + "/" + text);
     });
-    OstrineDebug::LogFormat("ROM", "{0} of {1}", {2, "3"});
-    OstrineDebug::LogError("fatal");
-    OstrineDebug::Log(static_cast<const char*>(nullptr));
-    OstrineDebug::SetOutput(nullptr);
-    OstrineDebug::Log("after");
+    MyClasses::OstrineDebug::LogFormat("ROM", "{0} of {1}", {2, "3"});
+    MyClasses::OstrineDebug::LogError("fatal");
+    MyClasses::OstrineDebug::Log(static_cast<const char*>(nullptr));
+    MyClasses::OstrineDebug::SetOutput(nullptr);
+    MyClasses::OstrineDebug::Log("after");
     EXPECT_EQ(lines, (std::vector<std::string>{"0/ROM/2 of 3", "2//fatal", "0//"}));
 }
 
 TEST(OstrineDebug, LinesFromAnotherThreadReachTheWorldsOutput) {
     testing_support::TestWorld t;
     testing_support::LogCapture log;
-    std::thread([] { OstrineDebug::LogError("NET", "from a worker"); }).join();
+    std::thread([] { MyClasses::OstrineDebug::LogError("NET", "from a worker"); }).join();
     EXPECT_EQ(log.errors(), std::vector<std::string>{"NET: from a worker"});
 }
 
 TEST(OstrineDebug, InitialiseLoadsTheTagFilter) {
     testing_support::TestWorld t;
-    OstrineDebug::Initialise();
-    EXPECT_NE(OstrineDebug::tagsList().find("SAVELOAD"), std::string::npos);
-    EXPECT_FALSE(OstrineDebug::ignoreUntaggedLogs());
+    MyClasses::OstrineDebug::Initialise();
+    EXPECT_NE(MyClasses::OstrineDebug::tagsList().find("SAVELOAD"), std::string::npos);
+    EXPECT_FALSE(MyClasses::OstrineDebug::ignoreUntaggedLogs());
 }
 
 TEST(EnableDebugLog, EverySeventhPressSwitchesTheToolkitLoggerOn) {

@@ -62,7 +62,7 @@ class AppFixture : public testing::Test {
     AppFixture() {
         engine::Log::setEcho(false);
         world().prefs().open(t.storage() / "prefs.db");
-        app::registerApp(world());
+        composition::registerApp(world());
     }
 
     engine::World& world() { return t.world(); }
@@ -82,7 +82,7 @@ class AppFixture : public testing::Test {
         world().prefs().setInt(app::GameConfigs::KEY_FIRST_LAUNCH, 0);
     }
 
-    void boot() { world().loadScene(app::SceneNames().front()); }
+    void boot() { world().loadScene(composition::SceneNames().front()); }
 
     std::string activeScene() {
         auto* scene = world().activeScene();

@@ -38,7 +38,7 @@ TEST_F(CoreTemplateTest, ACoreWithoutTheGameManagerEndsTheStartWithAnError) {
         "the app cannot start: the app core template Templates/GameCore has no GameManager"));
     engine::Log::stopCapture();
     EXPECT_TRUE(world().hasQuit());
-    EXPECT_EQ(world().application().exitCode(), app::OstrineInstaller::kStartFailedExitCode);
+    EXPECT_EQ(world().application().exitCode(), composition::OstrineInstaller::kStartFailedExitCode);
     // The core is not kept without its game manager; the next scene's injection finds nothing bound
     // where the destroyed managers were.
     world().loadScene("MainMenu");

@@ -143,7 +143,7 @@ TEST(SplashRouting, NextSceneByConsentAgeAndCountryType) {
         {true, false, false, Type::legal, "AgeGate"},  {true, true, true, Type::legal, "AgeGate"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::SplashScene::NextSceneName(c.legalUpdated, c.consent, c.ageChanged, c.type), c.scene)
+        EXPECT_EQ(composition::SplashScene::NextSceneName(c.legalUpdated, c.consent, c.ageChanged, c.type), c.scene)
             << c.legalUpdated << c.consent << c.ageChanged << static_cast<int>(c.type);
 }
 

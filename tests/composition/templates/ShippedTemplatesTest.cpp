@@ -13,7 +13,7 @@ namespace {
 // Every template the app ships builds: its members are known, its references and every listener's target,
 // component and method resolve, and the templates it copies build too.
 TEST(ShippedTemplates, EveryTemplateBuildsAndResolvesItsListeners) {
-    app::RegisterAppComponentTypes();
+    composition::RegisterAppComponentTypes();
     testing_support::TestWorld t;
     // Built under an inactive holder, so that the app's behaviours do not wake and start their work.
     auto& holder = engine::SceneObject::create("Holder");
@@ -44,7 +44,7 @@ TEST(ShippedTemplates, EveryTemplateBuildsAndResolvesItsListeners) {
 // The two-button dialogs share their frame and buttons: each button calls its dialog's method, the close
 // button calls the one its dialog asks for.
 TEST(ShippedTemplates, TheTwoButtonDialogsShareTheFrameAndWireTheirOwnButtons) {
-    app::RegisterAppComponentTypes();
+    composition::RegisterAppComponentTypes();
     testing_support::TestWorld t;
     auto& holder = engine::SceneObject::create("Holder");
     holder.setActive(false);

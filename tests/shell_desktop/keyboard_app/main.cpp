@@ -71,7 +71,7 @@ class Probe : public engine::Behaviour {
 };
 
 void setUp(engine::World& world) {
-    app::setUp(world);
+    composition::setUp(world);
     const char* file = std::getenv("OSTRINE_PROBE");
     if (!file || !*file)
         return;
