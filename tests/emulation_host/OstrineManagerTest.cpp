@@ -49,6 +49,43 @@ TEST_F(HostTest, TheThreadStepsOnlyWhilePlayingFromAQuarterSecondOnOneFramePerEn
     EXPECT_EQ(fake->count("Update"), 0);  // on virtual time the core is stepped unpaced
 }
 
+TEST(HostLoop, TheFirstStepWaitsAQuarterSecondOfTheMonotonicClockWhateverTheWallClockDoes) {
+    for (int64_t jumpMs : {int64_t{-3600000}, int64_t{86400000}}) {
+        SCOPED_TRACE(jumpMs);
+        HostTest f;
+        f.makeHost();
+        f.t.frame();
+        f.t.clock().setUtcMs(f.t.clock().utcNowMs() + jumpMs);
+        f.t.frames(14);  // 0.25 s since the thread started
+        EXPECT_EQ(f.fake->framesRun(), 0);
+        f.t.frames(3);
+        EXPECT_GT(f.fake->framesRun(), 0);
+    }
+}
+
+TEST(HostLoop, TheSingleLoopRestsWhileStartingAndIdleAndStepsAgainWhenPlaying) {
+    {
+        HostTest f;
+        app::GameConfigs::selectedRomName() = "ROMs/NoSuchRom";  // the game never starts: Initing
+        f.makeHost();
+        f.t.seconds(2);
+        EXPECT_EQ(f.host->State(), ConsoleState::Initing);
+        EXPECT_EQ(f.fake->framesRun(), 0);
+        EXPECT_FALSE(f.host->updater()->failed.load());
+    }
+    {
+        HostTest f;
+        f.playing();
+        f.host->SetState(ConsoleState::Idle);
+        const int before = f.fake->framesRun();
+        f.t.seconds(1);
+        EXPECT_EQ(f.fake->framesRun(), before);
+        f.host->SetState(ConsoleState::Playing);
+        f.t.frames(5);
+        EXPECT_EQ(f.fake->framesRun(), before + 5);
+    }
+}
+
 TEST_F(HostTest, PauseAndResumeOnlyMoveTheStatesTheyStartFrom) {
     struct Row {
         const char* name;

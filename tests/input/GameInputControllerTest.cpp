@@ -286,9 +286,11 @@ TEST(GameInputStart, OutsideTheGameNothingOpensAndNoStartIsSent) {
     r.connectPad();
     r.button(InputRig::kStart, true);
     r.t.seconds(1);
-    EXPECT_FLOAT_EQ(r.controller->MenuPressTime(0), r.controller->MenuPressTime(0));
-    EXPECT_GE(r.controller->MenuPressTime(0), GIC::BACK_MENU_PRESS_THRESHOLD);
-    EXPECT_LT(r.controller->MenuPressTime(0), GIC::BACK_MENU_PRESS_THRESHOLD + 0.05f);
+    const float reached = r.controller->MenuPressTime(0);
+    EXPECT_GE(reached, GIC::BACK_MENU_PRESS_THRESHOLD);
+    EXPECT_LT(reached, GIC::BACK_MENU_PRESS_THRESHOLD + 0.05f);
+    r.t.seconds(1);  // held on: the timer stays where it stopped
+    EXPECT_FLOAT_EQ(r.controller->MenuPressTime(0), reached);
     r.button(InputRig::kStart, false);
     r.t.frame();
     EXPECT_THAT(r.down(), IsEmpty());

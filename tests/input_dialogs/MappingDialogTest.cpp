@@ -124,7 +124,14 @@ TEST_F(MappingDialogTest, BindingSwapsWithTheButtonThatHeldTheKeyAndConfirmSaves
     EXPECT_EQ(saved->find(R"({"BTN_A":"B,NONE","BTN_B":"A,NONE")"), 0u);
     t.seconds(1);
     EXPECT_FALSE(ActiveController::isInMappingMode());
-    press(kB);  // in play, B presses A now
+    in().setControllerButton(kPad, kB, true);  // in play, B presses A now
+    t.frame();
+    GIC::Keys pressedA{};
+    pressedA[GIC::BTN_A] = 1;
+    EXPECT_EQ(GIC::PlayerKeys[0], pressedA);
+    in().setControllerButton(kPad, kB, false);
+    t.frame();
+    EXPECT_EQ(GIC::PlayerKeys[0], GIC::Keys{});
 }
 
 TEST_F(MappingDialogTest, TakingAnotherButtonsOnlyKeyLeavesItEmptyAndConfirmRefuses) {

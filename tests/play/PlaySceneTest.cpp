@@ -311,6 +311,27 @@ TEST_F(PlaySceneTest, AWaitingDialogThatDoesNotOpenIsTriedTenTimesHalfASecondApa
     EXPECT_EQ(host->State(), ConsoleState::Playing);
 }
 
+TEST_F(PlaySceneTest, AWrongRomDialogThatDoesNotOpenIsTriedTenTimesHalfASecondApartThenGivenUp) {
+    scene->waitingDialogTemplate = "Templates/Play/NoSuchDialog";
+    engine::Log::startCapture();
+    scene->ShowWrongRomNameDialog("");
+    t.seconds(4.4);  // tries 1 to 9
+    EXPECT_FALSE(engine::Log::capturedContains("did not open after"));
+    t.seconds(0.6);
+    EXPECT_TRUE(engine::Log::capturedContains("the wrong-ROM dialog did not open after 10 tries"));
+    t.seconds(1);
+    auto lines = engine::Log::captured();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const engine::LogLine& l) {
+                                return l.text.find("did not open after") != std::string::npos;
+                            }),
+              1)
+        << "no eleventh try";
+    engine::Log::stopCapture();
+    EXPECT_FALSE(scene->dialogWaitingMult);
+    EXPECT_EQ(host->State(), ConsoleState::Playing);
+}
+
 TEST_F(PlaySceneTest, TheWaitingDialogPausesTheGameWithItsStateAndTimeOut) {
     scene->ShowWaitingDialog("", nullptr, true, 30);
     ASSERT_TRUE(scene->dialogWaitingMult);
