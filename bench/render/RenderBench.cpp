@@ -74,11 +74,11 @@ BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond);
 // One texture draw, by rows (what the renderer does) and pixel by pixel (the reference it must match),
 // over a 1136 x 640 target: the game picture as the play scene lays it out (320 x 240 over 856 x 642
 // pixels, 93 % of its height), at twice its size with bilinear sampling, and a picture with transparent
-// and soft edges (an on-screen button) at 3.5 times its size.
-enum class Subject { GamePicture, GamePictureBilinear, SoftEdgedButton };
+// and soft edges (an on-screen button) at 3.5 times its size, point-sampled and bilinear.
+enum class Subject { GamePicture, GamePictureBilinear, SoftEdgedButton, SoftEdgedButtonBilinear };
 
 Texture2D subjectTexture(Subject subject) {
-    if (subject == Subject::SoftEdgedButton) {
+    if (subject == Subject::SoftEdgedButton || subject == Subject::SoftEdgedButtonBilinear) {
         Texture2D t(24, 24, TextureFormat::RGBA32);
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x) {
@@ -106,9 +106,11 @@ void BM_DrawTexture(benchmark::State& state) {
         rect = {248, 80, 640, 480};
         uv = {0, 0, 1, 1};
         filter = FilterMode::Bilinear;
-    } else if (subject == Subject::SoftEdgedButton) {
+    } else if (subject == Subject::SoftEdgedButton || subject == Subject::SoftEdgedButtonBilinear) {
         rect = {800, 40, 84, 84};
         uv = {0, 0, 1, 1};
+        if (subject == Subject::SoftEdgedButtonBilinear)
+            filter = FilterMode::Bilinear;
     }
     auto clip = raster::PixelRect::of(target);
     for (auto _ : state) {
@@ -120,8 +122,8 @@ void BM_DrawTexture(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_TEMPLATE(BM_DrawTexture, true)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_DrawTexture, false)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_DrawTexture, true)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_DrawTexture, false)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // The floor of a frame's worth of pixels: one 1136 x 640 picture copied.
 void BM_CopyScreen(benchmark::State& state) {

@@ -481,7 +481,11 @@ void drawTexture(RgbaImage& target, Rect rect, const Texture2D& texture, Rect uv
     drawTextureWith(target, rect, texture, uv, tint, filter, clip,
                     [&](const PixelRect& px, const std::vector<Tap>& xs, const std::vector<Tap>& ys, Tint t,
                         bool smooth, bool rgb) {
-                        if (rgb)
+                        // An RGB24 picture with bilinear sampling has its own rows (they seldom repeat)
+                        // and, untinted, copies them already; by rows it measures slower.
+                        if (rgb && smooth)
+                            drawBilinearRows<3>(target, px, texture, xs, ys, t, effect);
+                        else if (rgb)
                             drawByRows<3>(target, px, texture, xs, ys, t, effect, smooth);
                         else
                             drawByRows<4>(target, px, texture, xs, ys, t, effect, smooth);

@@ -79,25 +79,38 @@ raster::PixelRect clipOf(const RgbaImage& frame, const UIDrawItem& item) {
     return item.clipped ? raster::coveredPixels(item.clipRect, all) : all;
 }
 
+// A widget that paints a rectangle and nothing else, found once per frame: an image or a raw image.
+struct RectWidget {
+    const Image* image = nullptr;
+    const RawImage* raw = nullptr;
+    explicit operator bool() const { return image || raw; }
+};
+
+RectWidget rectWidget(const UIDrawItem& item) {
+    if (!item.graphic)
+        return {};
+    if (auto* image = dynamic_cast<const Image*>(item.graphic))
+        return {image, nullptr};
+    return {nullptr, dynamic_cast<const RawImage*>(item.graphic)};
+}
+
 // The pixels the item paints over opaquely, or nothing.
-std::optional<raster::PixelRect> opaqueCover(const UIDrawItem& item, const Canvas& canvas,
+std::optional<raster::PixelRect> opaqueCover(const UIDrawItem& item, RectWidget widget, const Canvas& canvas,
                                              const raster::PixelRect& clip) {
-    if (!item.graphic || clip.empty() || item.group.alpha <= 0)
+    if (!widget || clip.empty() || item.group.alpha <= 0)
         return std::nullopt;
     Color c = item.graphic->drawColor();
     if (!(c.a * item.group.alpha >= 1.0f))
         return std::nullopt;
     Rect r;
     const Texture2D* texture = nullptr;
-    if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
-        r = image->drawRect(canvas);
-        if (const auto& shown = image->activeSprite(); shown && shown->texture())
+    if (widget.image) {
+        r = widget.image->drawRect(canvas);
+        if (const auto& shown = widget.image->activeSprite(); shown && shown->texture())
             texture = shown->texture().get();
-    } else if (auto* raw = dynamic_cast<const RawImage*>(item.graphic)) {
-        r = canvas.worldToScreen(raw->rectTransform().worldRect());
-        texture = raw->texture.get();
     } else {
-        return std::nullopt;
+        r = canvas.worldToScreen(widget.raw->rectTransform().worldRect());
+        texture = widget.raw->texture.get();
     }
     if (texture &&
         (texture->format() != TextureFormat::RGB24 || texture->width() == 0 || texture->height() == 0))
@@ -108,6 +121,13 @@ std::optional<raster::PixelRect> opaqueCover(const UIDrawItem& item, const Canva
     if (covered.empty())
         return std::nullopt;
     return covered;
+}
+
+bool coveredLater(const raster::PixelRect& area, const std::vector<Cover>& covers, size_t first) {
+    for (const Cover& cover : covers)
+        if (cover.order >= first && !area.intersect(cover.pixels).empty())
+            return true;
+    return false;
 }
 
 // What is left of the area once the covers of the widgets from `first` on are taken out of it. Past a
@@ -145,27 +165,23 @@ void clearPiece(RgbaImage& frame, const raster::PixelRect& piece, Color32 color)
     }
     uint32_t word =
         uint32_t(color.r) | uint32_t(color.g) << 8 | uint32_t(color.b) << 16 | uint32_t(color.a) << 24;
-    for (int y = piece.y0; y < piece.y1; ++y) {
-        uint8_t* d =
-            frame.data() + (static_cast<size_t>(frame.height() - 1 - y) * frame.width() + piece.x0) * 4;
-        for (int x = piece.x0; x < piece.x1; ++x, d += 4)
-            std::memcpy(d, &word, 4);
-    }
+    // One row of the colour, copied into every row of the piece.
+    const std::vector<uint32_t> row(static_cast<size_t>(piece.x1 - piece.x0), word);
+    for (int y = piece.y0; y < piece.y1; ++y)
+        std::memcpy(
+            frame.data() + (static_cast<size_t>(frame.height() - 1 - y) * frame.width() + piece.x0) * 4,
+            row.data(), row.size() * 4);
 }
 
-// Widgets whose painting is a pure function of the pixels they are clipped to: painting each piece of
-// their clip apart gives the same pixels as painting it whole.
-bool paintsByPieces(const UIDrawItem& item) {
-    return dynamic_cast<const Image*>(item.graphic) || dynamic_cast<const RawImage*>(item.graphic);
-}
-
-void drawItem(RgbaImage& frame, Canvas& canvas, const UIDrawItem& item, const std::vector<Cover>& covers,
-              size_t order) {
+// An image or raw image paints a pure function of the pixels it is clipped to: each piece of its clip
+// painted apart gives the same pixels as the clip painted whole.
+void drawItem(RgbaImage& frame, Canvas& canvas, const UIDrawItem& item, bool rectOnly,
+              const std::vector<Cover>& covers, size_t order) {
     raster::PixelRect clip = clipOf(frame, item);
     if (clip.empty() || item.group.alpha <= 0)
         return;
     if (item.graphic) {
-        if (!paintsByPieces(item)) {
+        if (!rectOnly || !coveredLater(clip, covers, order + 1)) {
             UIPainter painter{frame, canvas, clip, item.group.alpha};
             item.graphic->paint(painter);
             return;
@@ -209,10 +225,13 @@ const RgbaImage& ScreenRenderer::render() {
     for (Canvas* canvas : ui.drawOrder())
         layers.push_back({canvas, ui.drawList(*canvas)});
     std::vector<Cover> covers;
+    std::vector<bool> rectOnly;
     size_t order = 0;
     for (const Layer& layer : layers)
         for (const UIDrawItem& item : layer.items) {
-            if (auto pixels = opaqueCover(item, *layer.canvas, clipOf(frame_, item)))
+            RectWidget widget = rectWidget(item);
+            rectOnly.push_back(static_cast<bool>(widget));
+            if (auto pixels = opaqueCover(item, widget, *layer.canvas, clipOf(frame_, item)))
                 covers.push_back({order, *pixels});
             ++order;
         }
@@ -222,8 +241,10 @@ const RgbaImage& ScreenRenderer::render() {
     drawWorld();
     order = 0;
     for (const Layer& layer : layers)
-        for (const UIDrawItem& item : layer.items)
-            drawItem(frame_, *layer.canvas, item, covers, order++);
+        for (const UIDrawItem& item : layer.items) {
+            drawItem(frame_, *layer.canvas, item, rectOnly[order], covers, order);
+            ++order;
+        }
     ++rendered_;
     return frame_;
 }
