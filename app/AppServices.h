@@ -5,12 +5,9 @@
 
 #include "engine/core/Routine.h"
 
-namespace engagement {
-class DialogSubscribeNews;
-}
-
 namespace app {
 
+class BaseGameDialog;
 class BaseGameScene;
 class GameManager;
 enum class RateUsPlacement;
@@ -40,10 +37,18 @@ class IEngagementPrompts {
     virtual ~IEngagementPrompts() = default;
     virtual bool ShouldShowRateUsDialog(const GameManager& manager, RateUsPlacement placement) const = 0;
     virtual bool ShouldShowSubscribeDialog(const GameManager& manager) const = 0;
-    virtual engagement::DialogSubscribeNews* CreateSubscribeDialog(GameManager& manager,
-                                                                   const std::string& customData,
-                                                                   TextAction onSubscribeButtonClicked,
-                                                                   TextAction onCloseAction) = 0;
+    virtual BaseGameDialog* CreateSubscribeDialog(GameManager& manager, const std::string& customData,
+                                                  TextAction onSubscribeButtonClicked,
+                                                  TextAction onCloseAction) = 0;
+};
+
+// The push-messaging manager, as the frame knows it.
+class IPushMessaging {
+  public:
+    virtual ~IPushMessaging() = default;
+    // The push token in use ("" when none).
+    virtual const std::string& token() const = 0;
+    virtual void Subscribe(const std::string& topic) = 0;
 };
 
 // The forced-update prompt on a scene: the account's forced-update check raises it, the scene's members

@@ -21,10 +21,6 @@ class Container;
 class Image;
 }  // namespace engine
 
-namespace menus {
-class GameSceneComponent;
-}
-
 namespace app {
 
 class AudioController;
@@ -83,10 +79,11 @@ class BaseGameScene : public engine::Behaviour {
     app::AudioController* AudioController() const;
     void SetAudioController(app::AudioController* controller);
 
-    // The scene's shared widget object, registered by the scenes that have one.
-    template <class T = menus::GameSceneComponent>
+    // The scene's shared widget object, registered by the scenes that have one, as the type T it has
+    // (nullptr when it has none or another).
+    template <class T>
     T* GameSceneComponent() const {
-        return static_cast<T*>(gameSceneComponent_.get());
+        return dynamic_cast<T*>(gameSceneComponent_.get());
     }
     void SetGameSceneComponent(engine::Component* component);
 

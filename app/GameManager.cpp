@@ -43,6 +43,11 @@ int64_t versionPart(const std::string& part) {
 
 // ---- Life cycle ------------------------------------------------------------------------------------------
 
+void GameManager::inject(engine::Container& container) {
+    firebaseManager = container.tryResolve<IPushMessaging>();
+    firebaseHandle = dynamic_cast<engine::Component*>(firebaseManager);
+}
+
 void GameManager::awake() {
     LoadSoundSetting();
     if (!GameConfigs::configLoaded())
@@ -97,12 +102,8 @@ BaseGameScene* GameManager::PlayGameScene() const {
 void GameManager::SetPlayGameScene(BaseGameScene* scene) {
     playGameScene = scene;
 }
-engagement::FirebaseManager* GameManager::FirebaseManager() const {
+IPushMessaging* GameManager::FirebaseManager() const {
     return firebaseHandle ? firebaseManager : nullptr;
-}
-void GameManager::SetFirebaseManager(engagement::FirebaseManager* manager, engine::Behaviour& handle) {
-    firebaseManager = manager;
-    firebaseHandle = &handle;
 }
 
 BaseGameScene* GameManager::CurrenetScene() const {
@@ -222,9 +223,9 @@ bool GameManager::ShouldShowSubscribeDialog() const {
     return prompts && prompts->ShouldShowSubscribeDialog(*this);
 }
 
-engagement::DialogSubscribeNews* GameManager::CreateSubscribeDialog(const std::string& customData,
-                                                                    TextAction onSubscribeButtonClicked,
-                                                                    TextAction onCloseAction) {
+BaseGameDialog* GameManager::CreateSubscribeDialog(const std::string& customData,
+                                                   TextAction onSubscribeButtonClicked,
+                                                   TextAction onCloseAction) {
     auto* prompts = world().container().tryResolve<IEngagementPrompts>();
     if (!prompts)
         return nullptr;

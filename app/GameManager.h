@@ -16,11 +16,6 @@ class Scene;
 enum class LoadSceneMode;
 }  // namespace engine
 
-namespace engagement {
-class DialogSubscribeNews;
-class FirebaseManager;
-}  // namespace engagement
-
 namespace app {
 
 class BaseGameDialog;
@@ -29,6 +24,7 @@ class Dialog2Buttons;
 class DialogConfirmation;
 class DialogLoading;
 class DialogOpener;
+class IPushMessaging;
 class IStartupScene;
 
 // What the emulation host, the play scene and the menus read to know how a game is being played.
@@ -73,9 +69,8 @@ class GameManager : public engine::Behaviour {
     void SetPlayGameScene(BaseGameScene* scene);
     // The game-choice scene when it is alive, else the main menu's, else the play scene's (maybe none).
     BaseGameScene* CurrenetScene() const;
-    engagement::FirebaseManager* FirebaseManager() const;
-    // The push-messaging manager announces itself here when it wakes (it lives above the frame).
-    void SetFirebaseManager(engagement::FirebaseManager* manager, engine::Behaviour& handle);
+    // The push-messaging manager (it lives above the frame), injected; nullptr when there is none.
+    IPushMessaging* FirebaseManager() const;
 
     // ---- Sound ----
     bool SOUND_ENABLE() const { return soundSetting; }
@@ -108,9 +103,8 @@ class GameManager : public engine::Behaviour {
                                        TextAction onCloseButtonClicked);
     void OpenAppStore_Review(const std::string& data);
     bool ShouldShowSubscribeDialog() const;
-    engagement::DialogSubscribeNews* CreateSubscribeDialog(const std::string& customData,
-                                                           TextAction onSubscribeButtonClicked,
-                                                           TextAction onCloseAction);
+    BaseGameDialog* CreateSubscribeDialog(const std::string& customData, TextAction onSubscribeButtonClicked,
+                                          TextAction onCloseAction);
 
     // ---- The dialog factory ----
     DialogFactory& Dialogs() { return dialogs_; }
@@ -148,6 +142,7 @@ class GameManager : public engine::Behaviour {
     std::string getIP() const;
     bool checkUnderAgeNNotSignInGG() const;
 
+    void inject(engine::Container& container) override;
     void awake() override;
     void onEnable() override;
     void onDisable() override;
@@ -164,8 +159,8 @@ class GameManager : public engine::Behaviour {
     engine::Ref<BaseGameScene> chooseGameScene;
     engine::Ref<BaseGameScene> mainMenuScene;
     engine::Ref<BaseGameScene> playGameScene;
-    engagement::FirebaseManager* firebaseManager = nullptr;
-    engine::Ref<engine::Behaviour> firebaseHandle;
+    IPushMessaging* firebaseManager = nullptr;
+    engine::Ref<engine::Component> firebaseHandle;
     engine::Signal<engine::Scene&, engine::LoadSceneMode>::Token sceneLoadedToken_ = 0;
 
   public:

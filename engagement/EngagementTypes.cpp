@@ -42,8 +42,10 @@ void BindEngagementManagers(app::CoreBindings& bindings) {
     }
     if (auto* push = bindings.bind<PushNotificationManager>("PushNotificationManager"))
         ConsentCollectors::Add(*push, *push);
-    if (auto* messaging = bindings.bind<FirebaseManager>("FirebaseManager"))
+    if (auto* messaging = bindings.bind<FirebaseManager>("FirebaseManager")) {
         ConsentCollectors::Add(*messaging, *messaging);
+        bindings.bind<app::IPushMessaging, FirebaseManager>("FirebaseManager");
+    }
     bindings.bind<app::IEngagementPrompts, PromptRules>("PromptRules");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "engagement/DialogSubscribeNews.h"
 #include "engine/core/Behaviour.h"
 
 namespace engagement {

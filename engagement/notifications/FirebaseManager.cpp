@@ -8,11 +8,6 @@
 
 namespace engagement {
 
-void FirebaseManager::inject(engine::Container& container) {
-    if (auto* manager = container.tryResolve<app::GameManager>())
-        manager->SetFirebaseManager(this, *this);
-}
-
 void FirebaseManager::start() {
     startRoutine("CollectOnceConsented", CollectOnceConsented());
 }

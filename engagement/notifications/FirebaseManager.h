@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "consent/ConsentCollectors.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
@@ -14,17 +15,19 @@ namespace engagement {
 // is asked is recorded. It hears from the consent layer: consent that falls switches analytics
 // collection off and drops push (token cleared, every topic unsubscribed); an age that makes the user
 // under age drops push the same way.
-class FirebaseManager : public engine::Behaviour, public consent::IConsentCollector {
+class FirebaseManager : public engine::Behaviour,
+                        public consent::IConsentCollector,
+                        public app::IPushMessaging {
   public:
     // The push token in use ("" when none).
-    const std::string& token() const { return token_; }
+    const std::string& token() const override { return token_; }
     // Takes the stored "KEY_FIREBASE_TOKEN" as the token.
     void SetToken();
     // Stores the token under "KEY_FIREBASE_TOKEN", then drops it.
     void ClearToken();
     // Unsubscribes every stored topic and empties the list.
     void UnsubscribeAll();
-    void Subscribe(const std::string& topic);
+    void Subscribe(const std::string& topic) override;
     const std::vector<std::string>& topics() const { return topics_; }
 
     // The analytics collection switch.
@@ -38,7 +41,6 @@ class FirebaseManager : public engine::Behaviour, public consent::IConsentCollec
     void OnConsentFell() override;
     void OnUnderAgeEntered() override;
 
-    void inject(engine::Container& container) override;
     // Switches analytics collection on once consent is given (again after each fall).
     void start() override;
 

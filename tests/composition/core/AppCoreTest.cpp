@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "account/AccountManager.h"
+#include "app/AppServices.h"
 #include "app/AudioController.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogConfirmation.h"
@@ -57,6 +58,7 @@ TEST_F(AppCoreTest, TheCoreIsOneObjectKeptAcrossLoadsWithItsManagersBound) {
     ASSERT_NE(scenes, nullptr);
     EXPECT_EQ(&scenes->object(), core());
     EXPECT_NE(scenes->audioController.get(), nullptr) << "set in the core's template";
+    EXPECT_EQ(manager->FirebaseManager(), &c.resolve<app::IPushMessaging>()) << "the push manager, injected";
 
     // Managers in the order of the bindings.
     std::vector<std::string> order;
