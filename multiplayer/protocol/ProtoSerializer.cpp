@@ -35,10 +35,11 @@ Entry enumeration(const gp::EnumDescriptor* type) {
     return {{nullptr, type}, {}, nullptr};
 }
 
-const std::vector<Entry>& entries() {
+// Made once, out of line, so that the look-up on every message stays small.
+[[gnu::noinline]] std::vector<Entry> makeEntries() {
     namespace ig = proto::msg_ingame;
     namespace sy = proto::msg_system;
-    static const std::vector<Entry> all = {
+    return {
         message(ig::FrameInfo::descriptor()),
         enumeration(ig::IngameResultCode_descriptor()),
         message(ig::MessageFrameStart::descriptor()),
@@ -62,6 +63,10 @@ const std::vector<Entry>& entries() {
         enumeration(sy::SystemResultCode_descriptor()),
         message(sy::UploadGameState::descriptor()),
     };
+}
+
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> all = makeEntries();
     return all;
 }
 

@@ -164,6 +164,7 @@ WireRules::WireRules(const gp::Descriptor* type) : type_(type) {
             byNumber_.resize(number + 1);
         byNumber_[number] = field;
     }
+    fieldLimit_ = byNumber_.size();
 }
 
 const WireRules* WireRules::of(const gp::Descriptor* type) {

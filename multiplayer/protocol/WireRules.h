@@ -41,7 +41,7 @@ class WireRules {
 
     explicit WireRules(const google::protobuf::Descriptor* type);
     const Field* field(uint64_t number) const {
-        if (number >= byNumber_.size() || byNumber_[number].kind == Field::Kind::Unknown)
+        if (number >= fieldLimit_ || byNumber_[number].kind == Field::Kind::Unknown)
             return nullptr;
         return &byNumber_[number];
     }
@@ -50,6 +50,7 @@ class WireRules {
 
     const google::protobuf::Descriptor* type_;
     std::vector<Field> byNumber_;
+    uint64_t fieldLimit_ = 0;  // byNumber_.size(), kept apart for the look-up of every field
     bool holdsBytes_ = false;  // a bytes field here or in a nested message
 };
 
