@@ -4,233 +4,87 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/message.h>
-#include <google/protobuf/unknown_field_set.h>
-#include <google/protobuf/wire_format.h>
 #include <google/protobuf/wire_format_lite.h>
 
 #include <climits>
+#include <typeinfo>
 
+#include "multiplayer/protocol/EncodeRules.h"
 #include "multiplayer/protocol/ErrorText.h"
+#include "multiplayer/protocol/WireRules.h"
 
 namespace multiplayer {
 
 namespace gp = google::protobuf;
-using gp::FieldDescriptor;
 using gp::internal::WireFormatLite;
 
 namespace {
 
-// 0 is the "no value" member of every enumeration: it is never a listed value.
-bool isListed(const gp::EnumDescriptor* type, int64_t value) {
-    if (value == 0 || value < INT32_MIN || value > INT32_MAX)
-        return false;
-    return type->FindValueByNumber(static_cast<int>(value)) != nullptr;
+// A known type with what reading and writing its messages takes.
+struct Entry {
+    ProtoSerializer::KnownType type;
+    EncodeRule encode;
+    const WireRules* rules = nullptr;
+};
+
+Entry message(const gp::Descriptor* type) {
+    return {{type, nullptr}, encodeRuleOf(type), WireRules::of(type)};
 }
 
-bool equalsDefault(const gp::Message& m, const gp::Reflection* r, const FieldDescriptor* f) {
-    switch (f->cpp_type()) {
-        case FieldDescriptor::CPPTYPE_INT32:
-            return r->GetInt32(m, f) == f->default_value_int32();
-        case FieldDescriptor::CPPTYPE_INT64:
-            return r->GetInt64(m, f) == f->default_value_int64();
-        case FieldDescriptor::CPPTYPE_BOOL:
-            return r->GetBool(m, f) == f->default_value_bool();
-        case FieldDescriptor::CPPTYPE_STRING:
-            return r->GetStringReference(m, f, nullptr) == f->default_value_string();
-        default:
-            return false;
-    }
+Entry enumeration(const gp::EnumDescriptor* type) {
+    return {{nullptr, type}, {}, nullptr};
 }
 
-// A scalar that is always written: required and not an enumeration or a string.
-bool isAlwaysWrittenScalar(const FieldDescriptor* f) {
-    return f->is_required() && f->cpp_type() != FieldDescriptor::CPPTYPE_STRING &&
-           f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE &&
-           f->cpp_type() != FieldDescriptor::CPPTYPE_ENUM;
-}
-
-bool leftOutAsDefault(const gp::Message& m, const gp::Reflection* r, const FieldDescriptor* f) {
-    return !f->is_required() && f->has_default_value() && r->HasField(m, f) && equalsDefault(m, r, f);
-}
-
-// Checks the enumerations of a message and its nested messages; tells whether the message needs a
-// rewrite before the run time writes it (a default to leave out, a required scalar to write).
-bool inspect(const gp::Message& m, bool& needsRewrite, std::string* error) {
-    const gp::Descriptor* d = m.GetDescriptor();
-    const gp::Reflection* r = m.GetReflection();
-    for (int i = 0; i < d->field_count(); ++i) {
-        const FieldDescriptor* f = d->field(i);
-        const bool has = r->HasField(m, f);
-        if (f->cpp_type() == FieldDescriptor::CPPTYPE_ENUM) {
-            if (has ? !isListed(f->enum_type(), r->GetEnumValue(m, f)) : f->is_required()) {
-                setError(error, d->name() + "." + f->name() + ": " + (has ? "unlisted value" : "not set"));
-                return false;
-            }
-            continue;
-        }
-        if (f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
-            if (has && !inspect(r->GetMessage(m, f), needsRewrite, error))
-                return false;
-            continue;
-        }
-        if ((!has && isAlwaysWrittenScalar(f)) || leftOutAsDefault(m, r, f))
-            needsRewrite = true;
-    }
-    return true;
-}
-
-void rewrite(gp::Message& m) {
-    const gp::Descriptor* d = m.GetDescriptor();
-    const gp::Reflection* r = m.GetReflection();
-    for (int i = 0; i < d->field_count(); ++i) {
-        const FieldDescriptor* f = d->field(i);
-        if (f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
-            if (r->HasField(m, f))
-                rewrite(*r->MutableMessage(&m, f));
-            continue;
-        }
-        if (leftOutAsDefault(m, r, f)) {
-            r->ClearField(&m, f);
-        } else if (!r->HasField(m, f) && isAlwaysWrittenScalar(f)) {
-            switch (f->cpp_type()) {
-                case FieldDescriptor::CPPTYPE_INT32:
-                    r->SetInt32(&m, f, f->default_value_int32());
-                    break;
-                case FieldDescriptor::CPPTYPE_INT64:
-                    r->SetInt64(&m, f, f->default_value_int64());
-                    break;
-                case FieldDescriptor::CPPTYPE_BOOL:
-                    r->SetBool(&m, f, f->default_value_bool());
-                    break;
-                default:
-                    break;
-            }
-        }
-    }
-}
-
-WireFormatLite::WireType wireTypeOf(const FieldDescriptor* f) {
-    switch (f->type()) {
-        case FieldDescriptor::TYPE_INT32:
-        case FieldDescriptor::TYPE_INT64:
-        case FieldDescriptor::TYPE_BOOL:
-        case FieldDescriptor::TYPE_ENUM:
-            return WireFormatLite::WIRETYPE_VARINT;
-        default:
-            return WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
-    }
-}
-
-bool readLengthDelimited(gp::io::CodedInputStream& in, std::string& value) {
-    uint32_t length = 0;
-    if (!in.ReadVarint32(&length))
-        return false;
-    if (length > static_cast<uint32_t>(INT_MAX) || static_cast<int>(length) > in.BytesUntilLimit())
-        return false;
-    return in.ReadString(&value, static_cast<int>(length));
-}
-
-// Reads fields until the current limit. Fields may come in any order; see the class comment.
-bool readMessage(gp::io::CodedInputStream& in, gp::Message& m, int depth, std::string* error) {
-    const gp::Descriptor* d = m.GetDescriptor();
-    const gp::Reflection* r = m.GetReflection();
-    auto fail = [&](const std::string& what) {
-        setError(error, d->name() + ": " + what);
-        return false;
-    };
-    while (in.BytesUntilLimit() > 0) {
-        const uint32_t tag = in.ReadTag();
-        const int number = WireFormatLite::GetTagFieldNumber(tag);
-        if (tag == 0 || number == 0)
-            return fail("malformed field header");
-        const FieldDescriptor* f = d->FindFieldByNumber(number);
-        if (f == nullptr) {
-            if (!gp::internal::WireFormat::SkipField(&in, tag, r->MutableUnknownFields(&m)))
-                return fail("malformed unknown field " + std::to_string(number));
-            continue;
-        }
-        if (WireFormatLite::GetTagWireType(tag) != wireTypeOf(f))
-            return fail(f->name() + ": wrong wire type");
-        if (wireTypeOf(f) == WireFormatLite::WIRETYPE_VARINT) {
-            uint64_t raw = 0;
-            if (!in.ReadVarint64(&raw))
-                return fail(f->name() + ": malformed varint");
-            switch (f->type()) {
-                case FieldDescriptor::TYPE_INT32:
-                    r->SetInt32(&m, f, static_cast<int32_t>(raw));
-                    break;
-                case FieldDescriptor::TYPE_INT64:
-                    r->SetInt64(&m, f, static_cast<int64_t>(raw));
-                    break;
-                case FieldDescriptor::TYPE_BOOL:
-                    if (raw > 1)
-                        return fail(f->name() + ": bool other than 0 and 1");
-                    r->SetBool(&m, f, raw == 1);
-                    break;
-                default:  // enumeration
-                    if (!isListed(f->enum_type(), static_cast<int64_t>(raw)))
-                        return fail(f->name() + ": unlisted value " +
-                                    std::to_string(static_cast<int64_t>(raw)));
-                    r->SetEnumValue(&m, f, static_cast<int>(static_cast<int64_t>(raw)));
-                    break;
-            }
-            continue;
-        }
-        if (f->type() == FieldDescriptor::TYPE_MESSAGE) {
-            uint32_t length = 0;
-            if (!in.ReadVarint32(&length) || length > static_cast<uint32_t>(INT_MAX) ||
-                static_cast<int>(length) > in.BytesUntilLimit())
-                return fail(f->name() + ": cut off");
-            if (depth > 8)
-                return fail(f->name() + ": nested too deep");
-            const auto limit = in.PushLimit(static_cast<int>(length));
-            if (!readMessage(in, *r->MutableMessage(&m, f), depth + 1, error))
-                return false;
-            in.PopLimit(limit);
-            continue;
-        }
-        std::string value;
-        if (!readLengthDelimited(in, value))
-            return fail(f->name() + ": cut off");
-        if (f->type() == FieldDescriptor::TYPE_BYTES && r->HasField(m, f)) {
-            std::string joined = r->GetString(m, f);
-            joined += value;
-            r->SetString(&m, f, std::move(joined));
-        } else {
-            r->SetString(&m, f, std::move(value));
-        }
-    }
-    return true;
-}
-
-const std::vector<ProtoSerializer::KnownType>& buildKnownTypes() {
+// Made once, out of line, so that the look-up on every message stays small.
+[[gnu::noinline]] std::vector<Entry> makeEntries() {
     namespace ig = proto::msg_ingame;
     namespace sy = proto::msg_system;
-    static const std::vector<ProtoSerializer::KnownType> types = {
-        {ig::FrameInfo::descriptor(), nullptr},
-        {nullptr, ig::IngameResultCode_descriptor()},
-        {ig::MessageFrameStart::descriptor(), nullptr},
-        {ig::MessageInput::descriptor(), nullptr},
-        {sy::IdleCheckRequest::descriptor(), nullptr},
-        {sy::LoginRequest::descriptor(), nullptr},
-        {sy::LoginResponse::descriptor(), nullptr},
-        {sy::MachineStatus::descriptor(), nullptr},
-        {nullptr, sy::MachineStatusCode_descriptor()},
-        {sy::MessageMachineStatusChanged::descriptor(), nullptr},
-        {sy::MessagePauseRequest::descriptor(), nullptr},
-        {sy::MessagePauseResponse::descriptor(), nullptr},
-        {sy::MessageResumeRequest::descriptor(), nullptr},
-        {sy::MessageResumeResponse::descriptor(), nullptr},
-        {nullptr, sy::PauseStatusCode_descriptor()},
-        {sy::PingRequest::descriptor(), nullptr},
-        {sy::PingResponse::descriptor(), nullptr},
-        {sy::PlayerInfo::descriptor(), nullptr},
-        {sy::PlayerJoinResponse::descriptor(), nullptr},
-        {sy::PlayerLeaveResponse::descriptor(), nullptr},
-        {nullptr, sy::SystemResultCode_descriptor()},
-        {sy::UploadGameState::descriptor(), nullptr},
+    return {
+        message(ig::FrameInfo::descriptor()),
+        enumeration(ig::IngameResultCode_descriptor()),
+        message(ig::MessageFrameStart::descriptor()),
+        message(ig::MessageInput::descriptor()),
+        message(sy::IdleCheckRequest::descriptor()),
+        message(sy::LoginRequest::descriptor()),
+        message(sy::LoginResponse::descriptor()),
+        message(sy::MachineStatus::descriptor()),
+        enumeration(sy::MachineStatusCode_descriptor()),
+        message(sy::MessageMachineStatusChanged::descriptor()),
+        message(sy::MessagePauseRequest::descriptor()),
+        message(sy::MessagePauseResponse::descriptor()),
+        message(sy::MessageResumeRequest::descriptor()),
+        message(sy::MessageResumeResponse::descriptor()),
+        enumeration(sy::PauseStatusCode_descriptor()),
+        message(sy::PingRequest::descriptor()),
+        message(sy::PingResponse::descriptor()),
+        message(sy::PlayerInfo::descriptor()),
+        message(sy::PlayerJoinResponse::descriptor()),
+        message(sy::PlayerLeaveResponse::descriptor()),
+        enumeration(sy::SystemResultCode_descriptor()),
+        message(sy::UploadGameState::descriptor()),
     };
-    return types;
+}
+
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> all = makeEntries();
+    return all;
+}
+
+// The key of a message's type, told by its class: the generated classes first, which spares asking
+// for a descriptor on every message; a message of another class with a known type (such as a dynamic
+// one) after them. exact tells whether it is of the generated class.
+int keyOf(const gp::Message& message, bool& exact) {
+    const std::type_info& cls = typeid(message);
+    const auto& all = entries();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::type_info* generated = all[i].encode.generatedClass;
+        if (generated && (generated == &cls || *generated == cls)) {
+            exact = true;
+            return static_cast<int>(i);
+        }
+    }
+    exact = false;
+    return ProtoSerializer::GetKeyImpl(message.GetDescriptor());
 }
 
 }  // namespace
@@ -239,56 +93,76 @@ const std::string& ProtoSerializer::KnownType::name() const {
     return message ? message->name() : enumeration->name();
 }
 
+void ProtoSerializer::Encoding::writeTo(uint8_t* out) const {
+    if (size_ > 0)
+        source_->SerializeWithCachedSizesToArray(out);
+}
+
 const std::vector<ProtoSerializer::KnownType>& ProtoSerializer::knownTypes() {
-    return buildKnownTypes();
+    static const std::vector<KnownType> types = [] {
+        std::vector<KnownType> out;
+        for (const Entry& e : entries())
+            out.push_back(e.type);
+        return out;
+    }();
+    return types;
 }
 
 int ProtoSerializer::GetKeyImpl(const gp::Descriptor* type) {
-    const auto& types = knownTypes();
-    for (size_t i = 0; i < types.size(); ++i) {
-        if (type != nullptr && types[i].message == type)
+    const auto& all = entries();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (type != nullptr && all[i].type.message == type)
             return static_cast<int>(i);
     }
     return -1;
 }
 
 int ProtoSerializer::GetKeyImpl(const gp::EnumDescriptor* type) {
-    const auto& types = knownTypes();
-    for (size_t i = 0; i < types.size(); ++i) {
-        if (type != nullptr && types[i].enumeration == type)
+    const auto& all = entries();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (type != nullptr && all[i].type.enumeration == type)
             return static_cast<int>(i);
     }
     return -1;
 }
 
+std::optional<ProtoSerializer::Encoding> ProtoSerializer::Prepare(const gp::Message& message,
+                                                                  std::string* error) const {
+    bool exact = false;
+    const int key = keyOf(message, exact);
+    if (key < 0 || !exact) {
+        setError(error, (key < 0 ? "not a relay message: " : "not of the generated class of ") +
+                            message.GetDescriptor()->full_name());
+        return std::nullopt;
+    }
+    EncodeVerdict verdict{.error = error};
+    entries()[key].encode.check(message, verdict);
+    if (!verdict.ok)
+        return std::nullopt;
+    Encoding encoding;
+    encoding.source_ = &message;
+    if (verdict.corrected) {
+        encoding.corrected_.reset(message.New());
+        encoding.corrected_->CopyFrom(message);
+        correctByFieldRules(*encoding.corrected_);
+        encoding.source_ = encoding.corrected_.get();
+    }
+    // Also caches the sizes that writeTo() writes by.
+    encoding.size_ = encoding.source_->ByteSizeLong();
+    if (encoding.size_ > static_cast<size_t>(INT_MAX)) {
+        setError(error, "message too large");
+        return std::nullopt;
+    }
+    return encoding;
+}
+
 bool ProtoSerializer::Serialize(const gp::Message& message, Bytes& out, std::string* error) const {
     out.clear();
-    if (GetKeyImpl(message.GetDescriptor()) < 0) {
-        setError(error, "not a relay message: " + message.GetDescriptor()->full_name());
+    auto encoding = Prepare(message, error);
+    if (!encoding)
         return false;
-    }
-    bool needsRewrite = false;
-    if (!inspect(message, needsRewrite, error))
-        return false;
-    std::unique_ptr<gp::Message> copy;
-    const gp::Message* source = &message;
-    if (needsRewrite) {
-        copy.reset(message.New());
-        copy->CopyFrom(message);
-        rewrite(*copy);
-        source = copy.get();
-    }
-    const size_t size = source->ByteSizeLong();
-    if (size > static_cast<size_t>(INT_MAX)) {
-        setError(error, "message too large");
-        return false;
-    }
-    out.resize(size);
-    if (size > 0 && !source->SerializePartialToArray(out.data(), static_cast<int>(size))) {
-        out.clear();
-        setError(error, "encoding failed");
-        return false;
-    }
+    out.resize(encoding->size());
+    encoding->writeTo(out.data());
     return true;
 }
 
@@ -299,7 +173,7 @@ bool ProtoSerializer::SerializeEnum(int key, int value, Bytes& out, std::string*
         setError(error, "not an enumeration key");
         return false;
     }
-    if (!isListed(types[key].enumeration, value)) {
+    if (!WireRules::isListed(types[key].enumeration, value)) {
         setError(error, types[key].enumeration->name() + ": unlisted value " + std::to_string(value));
         return false;
     }
@@ -315,21 +189,32 @@ bool ProtoSerializer::SerializeEnum(int key, int value, Bytes& out, std::string*
 }
 
 bool ProtoSerializer::Deserialize(ByteView body, gp::Message& into, std::string* error) const {
-    into.Clear();
-    if (GetKeyImpl(into.GetDescriptor()) < 0) {
+    bool exact = false;
+    const int key = keyOf(into, exact);
+    if (key < 0) {
+        into.Clear();
         setError(error, "not a relay message: " + into.GetDescriptor()->full_name());
         return false;
     }
     if (body.size() > static_cast<size_t>(INT_MAX)) {
+        into.Clear();
         setError(error, "body too large");
         return false;
     }
-    gp::io::CodedInputStream in(body.data(), static_cast<int>(body.size()));
-    in.PushLimit(static_cast<int>(body.size()));
-    if (!readMessage(in, into, 0, error)) {
+    const WireRules& rules = *entries()[key].rules;
+    bool repeatedBytes = false;
+    if (!rules.check(body, repeatedBytes, error)) {
         into.Clear();
         return false;
     }
+    // Required fields that did not come keep their defaults, so the parse is a partial one.
+    if (!into.ParsePartialFromArray(body.data(), static_cast<int>(body.size()))) {
+        into.Clear();
+        setError(error, into.GetDescriptor()->name() + ": does not parse");
+        return false;
+    }
+    if (repeatedBytes)
+        rules.joinRepeatedBytes(body, into);
     return true;
 }
 
@@ -374,7 +259,7 @@ std::optional<int> ProtoSerializer::DeserializeEnum(int key, ByteView body, std:
             return std::nullopt;
         }
     }
-    if (!isListed(type, value)) {
+    if (!WireRules::isListed(type, value)) {
         setError(error, type->name() + ": unlisted value " + std::to_string(value));
         return std::nullopt;
     }

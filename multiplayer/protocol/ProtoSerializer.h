@@ -22,13 +22,20 @@ namespace multiplayer {
 using Bytes = std::vector<uint8_t>;
 using ByteView = std::span<const uint8_t>;
 
-// The relay serializer: encodes and decodes the relay's message bodies by the protocol's field rules.
+// The relay serializer: encodes and decodes the relay's message bodies by the protocol's field rules,
+// on protoc's generated classes.
 //
 // Encoding writes the fields in ascending number, leaves out every optional field that holds its
 // default, writes a required scalar even when it was never set, writes the kept unknown fields last and
 // refuses an enumeration field that is unset or holds no listed value. Decoding is strict: a wrong wire
 // type for a known field, a bool other than 0 and 1, an unlisted enumeration value (0 included), a cut
 // field or a malformed varint fail; a bytes field that comes twice is joined; unknown fields are kept.
+//
+// How: a message is checked through its generated accessors and written by its generated code; only a
+// message that holds a set default or lacks a required scalar is written from a corrected copy. A body
+// is read by the generated parser after one pass over its bytes that makes the checks a parse cannot
+// show (the wire types, the bools' and enumerations' raw values, a bytes field seen twice), driven by a
+// table of each type's fields made once from its descriptor.
 class ProtoSerializer {
   public:
     // One known type: a message or an enumeration.
@@ -38,6 +45,20 @@ class ProtoSerializer {
         const std::string& name() const;
     };
 
+    // A message checked for encoding, with its encoded size: valid while the message stays unchanged.
+    class Encoding {
+      public:
+        size_t size() const { return size_; }
+        // Writes exactly size() bytes.
+        void writeTo(uint8_t* out) const;
+
+      private:
+        friend class ProtoSerializer;
+        const google::protobuf::Message* source_ = nullptr;
+        std::unique_ptr<google::protobuf::Message> corrected_;
+        size_t size_ = 0;
+    };
+
     // The 22 known types, the index of each being its key.
     static const std::vector<KnownType>& knownTypes();
 
@@ -45,6 +66,9 @@ class ProtoSerializer {
     static int GetKeyImpl(const google::protobuf::Descriptor* type);
     static int GetKeyImpl(const google::protobuf::EnumDescriptor* type);
 
+    // Checks a message of a known type for encoding; none (with error) when it may not be written.
+    std::optional<Encoding> Prepare(const google::protobuf::Message& message,
+                                    std::string* error = nullptr) const;
     // Encodes a message of a known type into out (replacing its content). On failure returns false, sets
     // error and leaves out empty.
     bool Serialize(const google::protobuf::Message& message, Bytes& out, std::string* error = nullptr) const;
@@ -75,5 +99,4 @@ class ProtoSerializer {
         return out;
     }
 };
-
 }  // namespace multiplayer

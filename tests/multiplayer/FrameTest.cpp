@@ -95,6 +95,10 @@ TEST(SocketMessage, DecompressRefusesCutCorruptAndOversizedStreams) {
     const Bytes gz = testing_support::gzipCompress(plain);
     EXPECT_EQ(SocketMessage::Decompress(gz), plain);
     EXPECT_EQ(SocketMessage::Decompress(concat({gz, gz})).value_or(Bytes{}).size(), 10000u);
+    // Members of different sizes, the small one last (whose size the trailer gives) or first.
+    const Bytes small = testing_support::gzipCompress(Bytes{0x01, 0x02});
+    EXPECT_EQ(SocketMessage::Decompress(concat({gz, small})), concat({plain, {0x01, 0x02}}));
+    EXPECT_EQ(SocketMessage::Decompress(concat({small, gz})), concat({{0x01, 0x02}, plain}));
 
     std::string error;
     EXPECT_FALSE(SocketMessage::Decompress(Bytes(gz.begin(), gz.end() - 4), &error));

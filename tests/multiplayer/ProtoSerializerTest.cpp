@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/empty.pb.h>
 
 #include "multiplayer/protocol/ProtoSerializer.h"
@@ -207,6 +209,16 @@ TEST(ProtoSerializer, DecodesBodies) {
     auto replaced = decode<sy::LoginResponse>({0x08, 0x01, 0x12, 0x01, 'a', 0x12, 0x01, 'b'});
     ASSERT_TRUE(replaced);
     EXPECT_EQ(replaced->cause(), "b");
+
+    // Joined across three occurrences, whatever comes between; a scalar that comes again replaces.
+    auto upload = decode<sy::UploadGameState>(
+        {0x12, 0x01, 'a', 0x08, 0x05, 0x12, 0x00, 0x50, 0x01, 0x12, 0x02, 'b', 'c', 0x08, 0x07});
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->state(), "abc");
+    EXPECT_EQ(upload->frame(), 7);
+    auto start = decode<ig::MessageFrameStart>({0x12, 0x01, 0x01, 0x12, 0x01, 0x02});
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->state(), "\x01\x02");
 }
 
 TEST(ProtoSerializer, RefusesWhatTheWireMustNotHold) {
@@ -218,6 +230,8 @@ TEST(ProtoSerializer, RefusesWhatTheWireMustNotHold) {
     auto asLogin = [](const Bytes& b) { return decode<sy::LoginResponse>(b).has_value(); };
     auto asStatus = [](const Bytes& b) { return decode<sy::MachineStatus>(b).has_value(); };
     auto asPause = [](const Bytes& b) { return decode<sy::MessagePauseRequest>(b).has_value(); };
+    auto asPauseAnswer = [](const Bytes& b) { return decode<sy::MessagePauseResponse>(b).has_value(); };
+    auto asFrame = [](const Bytes& b) { return decode<ig::FrameInfo>(b).has_value(); };
     const std::vector<Row> rows = {
         {"bool 2", {0x08, 0x02}, asLogin},
         {"wrong wire type for a known field", {0x0A, 0x00}, asLogin},
@@ -234,6 +248,15 @@ TEST(ProtoSerializer, RefusesWhatTheWireMustNotHold) {
         {"field number 0", {0x00, 0x01}, asLogin},
         {"unknown field cut off", {0x52, 0x05, 0x01}, asLogin},
         {"end group without a start", {0x54}, asLogin},
+        {"group never ended", {0x08, 0x01, 0x53, 0x08, 0x01}, asLogin},
+        {"known field as four fixed bytes", {0x0D, 0x01, 0x00, 0x00, 0x00}, asLogin},
+        {"key array as a varint", {0x10, 0x01}, asFrame},
+        {"machine status beyond 32 bits whose low half is listed",
+         {0x08, 0x83, 0x80, 0x80, 0x80, 0x10},
+         asStatus},
+        {"unlisted status in the second part of a merged nested status",
+         {0x08, 0x01, 0x1A, 0x02, 0x08, 0x05, 0x1A, 0x02, 0x08, 0x07},
+         asPauseAnswer},
     };
     for (const auto& row : rows)
         EXPECT_FALSE(row.decodes(row.body)) << row.name;
@@ -244,6 +267,123 @@ TEST(ProtoSerializer, KeepsUnknownFieldsAndWritesThemAfterTheKnownOnes) {
     ASSERT_TRUE(login);
     EXPECT_EQ(login->frameperupdate(), 2);
     EXPECT_EQ(encode(*login), (Bytes{0x08, 0x01, 0x48, 0x02, 0x50, 0x05}));
+
+    // A group of an unknown number, with a field of a known number inside, is kept whole.
+    auto grouped = decode<sy::LoginResponse>({0x5B, 0x08, 0x07, 0x5C, 0x08, 0x01});
+    ASSERT_TRUE(grouped);
+    EXPECT_TRUE(grouped->result());
+    EXPECT_EQ(encode(*grouped), (Bytes{0x08, 0x01, 0x5B, 0x08, 0x07, 0x5C}));
+}
+
+namespace gp = google::protobuf;
+
+std::unique_ptr<gp::Message> newMessage(const gp::Descriptor* type) {
+    return std::unique_ptr<gp::Message>(gp::MessageFactory::generated_factory()->GetPrototype(type)->New());
+}
+
+void setToDefault(gp::Message& m, const gp::FieldDescriptor* f);
+
+// Sets every required field of a message but one: an enumeration to its first listed value, any other
+// to its default, so that the message is written as it stands.
+void fillRequired(gp::Message& m, const gp::FieldDescriptor* except) {
+    const gp::Descriptor* d = m.GetDescriptor();
+    for (int i = 0; i < d->field_count(); ++i) {
+        const gp::FieldDescriptor* f = d->field(i);
+        if (!f->is_required() || f == except)
+            continue;
+        if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_ENUM)
+            m.GetReflection()->SetEnumValue(&m, f, f->enum_type()->value(1)->number());
+        else
+            setToDefault(m, f);
+    }
+}
+
+void setToDefault(gp::Message& m, const gp::FieldDescriptor* f) {
+    const gp::Reflection* r = m.GetReflection();
+    switch (f->cpp_type()) {
+        case gp::FieldDescriptor::CPPTYPE_INT32:
+            r->SetInt32(&m, f, f->default_value_int32());
+            break;
+        case gp::FieldDescriptor::CPPTYPE_INT64:
+            r->SetInt64(&m, f, f->default_value_int64());
+            break;
+        case gp::FieldDescriptor::CPPTYPE_BOOL:
+            r->SetBool(&m, f, f->default_value_bool());
+            break;
+        case gp::FieldDescriptor::CPPTYPE_STRING:
+            r->SetString(&m, f, f->default_value_string());
+            break;
+        default:
+            FAIL() << f->full_name() << " has a default of a kind this test does not set";
+    }
+}
+
+bool isScalar(const gp::FieldDescriptor* f) {
+    return f->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE &&
+           f->cpp_type() != gp::FieldDescriptor::CPPTYPE_ENUM &&
+           f->cpp_type() != gp::FieldDescriptor::CPPTYPE_STRING;
+}
+
+// Each field's rule, read from the descriptors, for every known message type, at the top and one level
+// down: a set field at its explicit default is left out, a required scalar never set is written with its
+// default, a required enumeration never set fails.
+TEST(ProtoSerializer, EveryFieldRuleOfEveryMessageType) {
+    const ProtoSerializer serializer;
+    for (const auto& known : ProtoSerializer::knownTypes()) {
+        if (!known.message)
+            continue;
+        // The fields of the type itself (path "") and those of each nested message (path its field).
+        std::vector<const gp::FieldDescriptor*> parents = {nullptr};
+        for (int i = 0; i < known.message->field_count(); ++i) {
+            if (known.message->field(i)->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE)
+                parents.push_back(known.message->field(i));
+        }
+        for (const gp::FieldDescriptor* parent : parents) {
+            const gp::Descriptor* type = parent ? parent->message_type() : known.message;
+            for (int i = 0; i < type->field_count(); ++i) {
+                const gp::FieldDescriptor* f = type->field(i);
+                SCOPED_TRACE(known.name() + (parent ? " > " + parent->name() : "") + " > " + f->name());
+                auto root = newMessage(known.message);
+                fillRequired(*root, isScalar(f) ? f : nullptr);
+                gp::Message& m = parent ? *root->GetReflection()->MutableMessage(root.get(), parent) : *root;
+                fillRequired(m, isScalar(f) ? f : nullptr);
+                Bytes without;
+                ASSERT_TRUE(serializer.Serialize(*root, without));
+                if (!f->is_required() && f->has_default_value()) {
+                    setToDefault(m, f);
+                    EXPECT_EQ(encode(*root), without);
+                } else if (f->is_required() && isScalar(f)) {
+                    auto decoded =
+                        serializer.Deserialize(ProtoSerializer::GetKeyImpl(known.message), without);
+                    ASSERT_TRUE(decoded);
+                    const gp::Message& inner =
+                        parent ? decoded->GetReflection()->GetMessage(*decoded, parent) : *decoded;
+                    EXPECT_TRUE(inner.GetReflection()->HasField(inner, f));
+                } else if (f->is_required() && f->cpp_type() == gp::FieldDescriptor::CPPTYPE_ENUM) {
+                    m.GetReflection()->ClearField(&m, f);
+                    std::string error;
+                    EXPECT_FALSE(serializer.Serialize(*root, without, &error));
+                    EXPECT_NE(error.find("not set"), std::string::npos) << error;
+                }
+            }
+        }
+    }
+}
+
+// A message of a known type but not of its generated class (a dynamic one) decodes, but is not
+// written: the checks read the generated class.
+TEST(ProtoSerializer, OnlyTheGeneratedClassIsWritten) {
+    gp::DynamicMessageFactory factory;
+    std::unique_ptr<gp::Message> dynamic(factory.GetPrototype(ig::FrameInfo::descriptor())->New());
+    const ProtoSerializer serializer;
+    ASSERT_TRUE(serializer.Deserialize(Bytes{0x12, 0x01, 0x05, 0x12, 0x01, 0x06}, *dynamic));
+    EXPECT_EQ(
+        dynamic->GetReflection()->GetString(*dynamic, ig::FrameInfo::descriptor()->FindFieldByNumber(2)),
+        "\x05\x06");
+    Bytes out;
+    std::string error;
+    EXPECT_FALSE(serializer.Serialize(*dynamic, out, &error));
+    EXPECT_NE(error.find("generated class"), std::string::npos) << error;
 }
 
 TEST(ProtoSerializer, EnumerationsAlone) {

@@ -105,6 +105,7 @@ struct TestRelay::Impl {
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
     asio::ip::tcp::acceptor acceptor;
     asio::steady_timer checkTimer{io};
+    bool stopped = false;  // no timer is set again once the relay stops
     std::thread thread;
 
     mutable std::mutex mutex;  // guards everything below
@@ -326,6 +327,8 @@ struct TestRelay::Impl {
             if (ec)
                 return;
             std::lock_guard lock(mutex);
+            if (stopped)
+                return;
             // A send may close a connection that does not read, which takes it out of the map.
             std::vector<std::shared_ptr<Connection>> players;
             for (const auto& [id, c] : connections) {
@@ -590,6 +593,7 @@ TestRelay::~TestRelay() {
         std::lock_guard lock(impl_->mutex);
         asio::error_code ignored;
         impl_->acceptor.close(ignored);
+        impl_->stopped = true;
         impl_->checkTimer.cancel();
         for (auto& [id, c] : impl_->connections) {
             c->open = false;
