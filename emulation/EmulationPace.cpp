@@ -4,6 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace emulation {
 
@@ -50,6 +51,7 @@ void EmulationPace::idle(double seconds) {
 }
 
 bool EmulationPace::runPass() {
+    engine::assertMainThread();
     if (!lockstep_ || stop_.load())
         return true;
     std::unique_lock lock(mutex_);

@@ -143,6 +143,7 @@ void MultiplayerManager::setResetState(std::optional<std::vector<uint8_t>> state
 }
 
 void MultiplayerManager::addListeners(const EventCallback& callback, const std::vector<MultiEvent>& events) {
+    engine::assertMainThread();
     for (auto event : events) {
         auto it = std::find_if(listeners_.begin(), listeners_.end(),
                                [event](const Listener& l) { return l.event == event; });
@@ -154,6 +155,7 @@ void MultiplayerManager::addListeners(const EventCallback& callback, const std::
 }
 
 void MultiplayerManager::removeListener(const EventCallback& callback) {
+    engine::assertMainThread();
     std::erase_if(listeners_, [&](const Listener& l) { return l.callback == callback; });
 }
 

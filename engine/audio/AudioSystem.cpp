@@ -21,11 +21,13 @@ AudioSystem::AudioSystem(World& world) {
 }
 
 void AudioSystem::setSink(std::shared_ptr<AudioSink> sink) {
+    assertMainThread();
     sink_ = sink ? std::move(sink) : std::make_shared<SilentAudioSink>();
     framesDue_ = 0;
 }
 
 void AudioSystem::add(AudioSource& source) {
+    assertMainThread();
     for (const auto& ref : sources_)
         if (ref.get() == &source)
             return;
@@ -33,6 +35,7 @@ void AudioSystem::add(AudioSource& source) {
 }
 
 void AudioSystem::render(double seconds) {
+    assertMainThread();
     // Whole frames only; the remainder carries over so that a second of frames is a second of sound.
     framesDue_ += std::max(0.0, seconds) * sink_->sampleRate();
     auto frames = static_cast<size_t>(framesDue_);

@@ -61,6 +61,13 @@ World::~World() {
         setCurrent(previous_);
 }
 
+#ifndef NDEBUG
+void assertMainThread() {
+    if (World::hasCurrent())
+        World::current().assertMainThread();
+}
+#endif
+
 World& World::current() {
     if (!current_)
         throw std::logic_error("no current world");
@@ -80,6 +87,17 @@ void World::setCurrent(World* world) {
     auto shared = world ? world->shared_ : nullptr;
     std::lock_guard lock(currentSharedMutex());
     currentSharedSlot().swap(shared);
+}
+
+std::vector<std::type_index> World::runStateTypes() const {
+    assertMainThread();
+    std::vector<std::type_index> types;
+    for (const auto& [type, state] : runStates_)
+        types.push_back(type);
+    std::lock_guard lock(shared_->mutex);
+    for (const auto& [type, state] : shared_->states)
+        types.push_back(type);
+    return types;
 }
 
 std::shared_ptr<World::SharedRunStates>& World::currentSharedSlot() {

@@ -18,6 +18,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Container.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Ref.h"
@@ -36,27 +37,28 @@ namespace engine {
 enum class FramePhase { Input, AfterUpdate, Render };
 
 // Where each hook runs within its phase: lower first, equal ones in the order they joined. The engine's
-// services and the app's per-frame parts take their places from this one list, so that their order in the
+// services and the platform's devices take their places from this one list, so that their order in the
 // frame does not hang on which was used first:
 //   Input:        the input state of the frame (key, touch and controller events fed since the last one),
 //                 then the game-controller and touch-control devices read from it, then the answers of
 //                 the HTTP clients attached to the world;
 //   AfterUpdate:  tweens step, then 2D contacts are found and told (so they see this frame's moves);
-//   Render:       the play scene uploads the emulator's picture to its texture, then its filters run;
-//                 haptics play what the frame asked for; the relay's received messages are drained;
-//                 the sound is mixed; last, the screen picture is drawn (it shows all of the above).
+//   Render:       the sound is mixed; last, the screen picture is drawn.
+// The layers above join in two bands around these, in every phase: kBeforeEngine (0 to 99) runs before
+// the engine's hooks of the phase (at Render, what is done there shows in this frame's picture), and
+// kAfterEngine (1000 and up) after them (at Input, it sees this frame's devices and replies; at Render,
+// the picture as drawn). Within a band a layer picks its own order by offset.
 namespace FramePriority {
+inline constexpr int kBeforeEngine = 0;
 inline constexpr int kInputState = 100;
 inline constexpr int kControls = 150;
 inline constexpr int kHttpReplies = 200;
 inline constexpr int kTweens = 100;
 inline constexpr int kContacts2D = 200;
-inline constexpr int kGameTexture = 100;
-inline constexpr int kGameFilters = 200;
-inline constexpr int kHaptics = 300;
-inline constexpr int kRelayDrain = 400;
 inline constexpr int kAudio = 500;
 inline constexpr int kScreen = 600;
+inline constexpr int kAfterEngine = 1000;
+static_assert(kBeforeEngine + 99 < kInputState && kScreen < kAfterEngine, "the bands lie around the engine");
 }  // namespace FramePriority
 
 // The engine services of a world, in the order they are made (ServiceSlot, world.service<T>()). Each is
@@ -97,8 +99,8 @@ using SceneBuilder = std::function<void(Scene&)>;
 //   9. routines waiting for the end of the frame resume;
 //  10. destructions that are due take effect (handles read as absent from here);
 //  11. preference changes of this frame are saved; a quit asked for runs onApplicationQuit.
-// Hooks of a phase run by priority (FramePriority); one that joins while its phase runs waits for the
-// next frame, and one that leaves is not called after.
+// Hooks of a phase run by priority (FramePriority, with the bands of the layers above around the engine's);
+// one that joins while its phase runs waits for the next frame, and one that leaves is not called after.
 // Objects created outside a scene build get awake and onEnable as their components are added.
 class World {
   public:
@@ -140,7 +142,8 @@ class World {
     const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainThread_; }
 
     // Whether the calling thread is the world's main thread; assertMainThread() stops the program in debug
-    // builds when it is not (and does nothing in release builds).
+    // builds when it is not (and does nothing in release builds). For code that has no world at hand, see
+    // engine::assertMainThread() (engine/core/MainThread.h).
     bool onMainThread() const { return std::this_thread::get_id() == mainThreadId_; }
     void assertMainThread() const {
 #ifndef NDEBUG
@@ -174,6 +177,8 @@ class World {
         auto shared = currentShared();
         return shared ? shared->get<T>() : nullptr;
     }
+    // The types of the run state this world has made so far, of both kinds.
+    std::vector<std::type_index> runStateTypes() const;
 
     // Scenes.
     void registerScene(std::string name, SceneBuilder builder);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace engine {
 
@@ -75,6 +76,7 @@ void Font::useSize(int pixelSize) {
 }
 
 const Glyph& Font::glyph(char32_t code, int pixelSize) {
+    assertMainThread();
     pixelSize = std::max(1, pixelSize);
     uint64_t key = (static_cast<uint64_t>(pixelSize) << 32) | code;
     auto it = glyphs_.find(key);
@@ -136,6 +138,7 @@ float Font::lineHeight(int pixelSize) {
 }
 
 void Fonts::setDirectory(std::filesystem::path directory) {
+    assertMainThread();
     auto& r = registry();
     r.directory = std::move(directory);
     r.fonts.clear();
@@ -147,6 +150,7 @@ std::filesystem::path Fonts::directory() {
 }
 
 Font* Fonts::get(std::string_view name, bool bold) {
+    assertMainThread();
     auto& r = registry();
     if (name.empty())
         name = kDefaultName;

@@ -127,6 +127,7 @@ const ControllerDevice* InputSystem::controller(int deviceId) const {
 }
 
 void InputSystem::advanceFrame() {
+    assertMainThread();
     forgetLastFrame();
     auto pending = std::move(queue_);
     queue_.clear();

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <deque>
 
-#include "toolkit/OstrineDebug.h"
 #include "engine/core/Clock.h"
+#include "engine/core/MainThread.h"
+#include "toolkit/OstrineDebug.h"
 
 namespace multiplayer {
 
@@ -431,6 +432,7 @@ void ConnectionManager::startWrite(const std::shared_ptr<Link>& link) {
 }
 
 void ConnectionManager::checkTimeouts() {
+    engine::assertMainThread();
     const double t = now();
     uint64_t attempt = 0;
     NetworkStatus state = NetworkStatus::NONE;

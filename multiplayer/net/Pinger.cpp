@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Clock.h"
+#include "engine/core/MainThread.h"
 
 namespace multiplayer {
 
@@ -19,6 +20,7 @@ int Pinger::calculateNumber(int64_t pingMillis) {
 }
 
 void Pinger::Update() {
+    engine::assertMainThread();
     if (!link_.pingConnected()) {
         isSending_ = false;
         return;
@@ -41,6 +43,7 @@ void Pinger::Update() {
 }
 
 void Pinger::onPong(const proto::msg_system::PingResponse& answer) {
+    engine::assertMainThread();
     if (!isSending_ || answer.index() != lastSent_)
         return;
     const int64_t now = nowMillis();

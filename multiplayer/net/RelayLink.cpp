@@ -1,5 +1,6 @@
 #include "multiplayer/net/RelayLink.h"
 
+#include "engine/core/MainThread.h"
 #include "toolkit/OstrineDebug.h"
 
 namespace multiplayer {
@@ -34,6 +35,7 @@ void RelayLink::setCloudState(std::optional<sy::MachineStatus> state) {
 }
 
 void RelayLink::Update() {
+    engine::assertMainThread();
     connection_->checkTimeouts();
     deliverConnectionEvent();
     drainSystemQueue();

@@ -276,6 +276,7 @@ void Controls::markUsed(InputDevice& device) {
 }
 
 void Controls::update() {
+    engine::assertMainThread();
     ++frame_;
     for (auto& device : devices_)
         device->endFrame();

@@ -145,8 +145,13 @@ TEST(WorldThreadDeathTest, TouchingTheWorldFromAnotherThreadStopsADebugBuild) {
     testing_support::TestWorld t;
     EXPECT_DEATH(std::thread([&] { t.world().find("Anything"); }).join(), "not its main thread");
     EXPECT_DEATH(std::thread([&] { t.world().frame(0.01f); }).join(), "not its main thread");
-    // Posting is for any thread.
+    // Run state, and the check for code without a world at hand.
+    EXPECT_DEATH(std::thread([&] { t.world().runState<int>(); }).join(), "not its main thread");
+    EXPECT_DEATH(std::thread([] { engine::assertMainThread(); }).join(), "not its main thread");
+    // Posting is for any thread, and so is the shared run state.
     std::thread([&] { t.world().postMessage("Nobody", "OnNote", ""); }).join();
+    std::thread([] { *engine::World::currentSharedRunState<int>() = 1; }).join();
+    EXPECT_EQ(*t.world().sharedRunState<int>(), 1);
 }
 #endif
 
