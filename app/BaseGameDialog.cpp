@@ -35,7 +35,7 @@ void BaseGameDialog::start() {
 }
 
 void BaseGameDialog::FindSceneController() {
-    if (auto* controller = world().findObjectOfType<ISceneController>(true))
+    if (auto* controller = world().container().tryResolve<ISceneController>())
         SetSceneController(controller);
 }
 

@@ -142,12 +142,8 @@ void AgeGateScene::showAgeGate() {
     makeModal(*dialog);
     _willShowAgeGateDialog = false;
     // Hidden once the dialog has grown over it.
-    invoke(
-        [self] {
-            if (auto* scene = self.get())
-                scene->ShowKeypadPreview(false);
-        },
-        app::BaseGameDialog::kOpenDuration);
+    invoke(engine::bindRef(this, [](AgeGateScene& scene) { scene.ShowKeypadPreview(false); }),
+           app::BaseGameDialog::kOpenDuration);
 }
 
 void AgeGateScene::showDialogGDPRLegalPrompt() {

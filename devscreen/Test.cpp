@@ -13,8 +13,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ComponentTypes.h"
-#include "engine/ui/InputField.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/Text.h"
 #include "toolkit/OstrineDebug.h"
@@ -22,10 +22,10 @@
 
 namespace devscreen {
 
-using MyClasses::OstrineDebug;
 using Brenwick::CloudCellDataResult;
 using Brenwick::CloudCellUploadResult;
 using Brenwick::OstrineSDK;
+using MyClasses::OstrineDebug;
 
 namespace {
 
@@ -114,6 +114,7 @@ void Test::LoginFacebook() {
 void Test::GetSaveList() {
     if (!sdk)
         return;
+    engine::Ref<Test> self(this);
     sdk->GetGameCellList(
         [self](std::vector<CloudCellDataResult> cells) {
             auto* s = self.get();
@@ -161,6 +162,7 @@ void Test::DownloadSave() {
     if (!sdk)
         return;
     std::string path = textOf(cellPathDownload).value_or("");
+    engine::Ref<Test> self(this);
     sdk->GetGameCellInfo(
         textOf(cellIdDownload).value_or(""),
         [self, path](CloudCellDataResult cell) {

@@ -97,7 +97,7 @@ std::string OstrineManager::BramPath() const {
 void OstrineManager::StartUp() {
     SetState(ConsoleState::Initing);
     if (!gameManager)
-        gameManager = world().findObjectOfType<app::GameManager>();
+        gameManager = world().container().tryResolve<app::GameManager>();
     if (!inputController)
         inputController = world().container().tryResolve<input::GameInputController>();
     auto& factory = world().runState<EmulatorFactory>();

@@ -42,8 +42,6 @@ void ShowRequiredSignIn() {
 
 DataGameFlow::DataGameFlow(engine::World& world) {
     gameManager = world.container().tryResolve<app::GameManager>();
-    if (!gameManager)
-        gameManager = world.findObjectOfType<app::GameManager>(true);
 }
 
 DataGameFlow::~DataGameFlow() {

@@ -19,7 +19,7 @@ void show(engine::Ref<engine::SceneObject>& object, bool shown) {
 
 void takeGameManager(app::BaseGameScene& dialog) {
     if (!dialog.GameManager())
-        dialog.SetGameManager(dialog.world().findObjectOfType<app::GameManager>());
+        dialog.SetGameManager(dialog.world().container().tryResolve<app::GameManager>());
 }
 
 void openThroughGameManager(app::BaseGameScene& dialog, const std::string& path) {

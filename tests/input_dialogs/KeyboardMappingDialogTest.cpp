@@ -76,8 +76,8 @@ TEST_F(KeyboardMappingDialogTest, RowsShowTheKeysAndAPressedKeyRebindsAPlace) {
 
     in().pressKey(KeyCode::X);
     t.frame();
-    EXPECT_EQ(GIC::PlayerKeys[0][GIC::BTN_A], 1) << "in play X presses A now";
-    EXPECT_EQ(GIC::PlayerKeys[0][GIC::BTN_B], 0);
+    EXPECT_EQ(GIC::PlayerKeys()[0][GIC::BTN_A], 1) << "in play X presses A now";
+    EXPECT_EQ(GIC::PlayerKeys()[0][GIC::BTN_B], 0);
 }
 
 }  // namespace

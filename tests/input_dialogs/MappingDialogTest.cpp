@@ -128,10 +128,10 @@ TEST_F(MappingDialogTest, BindingSwapsWithTheButtonThatHeldTheKeyAndConfirmSaves
     t.frame();
     GIC::Keys pressedA{};
     pressedA[GIC::BTN_A] = 1;
-    EXPECT_EQ(GIC::PlayerKeys[0], pressedA);
+    EXPECT_EQ(GIC::PlayerKeys()[0], pressedA);
     in().setControllerButton(kPad, kB, false);
     t.frame();
-    EXPECT_EQ(GIC::PlayerKeys[0], GIC::Keys{});
+    EXPECT_EQ(GIC::PlayerKeys()[0], GIC::Keys{});
 }
 
 TEST_F(MappingDialogTest, TakingAnotherButtonsOnlyKeyLeavesItEmptyAndConfirmRefuses) {

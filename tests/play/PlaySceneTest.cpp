@@ -114,7 +114,7 @@ TEST_F(PlaySceneTest, TheRewindQuestionHoldsThePadOffUntilTheReturnToTheGame) {
 }
 
 TEST_F(PlaySceneTest, TheSceneStartMakesItsWidgetObjectAndKeepsTheScreenOnUntilItCloses) {
-    auto* shared = scene->GameSceneComponent();
+    auto* shared = scene->GameSceneComponent<menus::GameSceneComponent>();
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->curGameScene.get(), scene);
     EXPECT_EQ(shared->gameManager.get(), &world().container().resolve<app::GameManager>());

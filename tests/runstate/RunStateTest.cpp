@@ -6,7 +6,7 @@
 
 #include "app/EnumParser.h"
 #include "engine/graphics/Assets.h"
-#include "input/GameInputController.h"
+#include "input/runtime/GameInputController.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunStateProbes.h"
 #include "toolkit/MyLogger.h"
@@ -61,19 +61,19 @@ std::vector<testing_support::RunStateProbe> probes() {
         {"the log output and its capture",
          [=](engine::World&) {
              firstCapture->emplace();
-             app::OstrineDebug::Log("PROBE", "first world");
+             MyClasses::OstrineDebug::Log("PROBE", "first world");
          },
          [=](engine::World&) {
              // A line of this world reaches no capture made before it, and a capture made now starts empty.
              if (*firstCapture)
                  (*firstCapture)->clear();
-             app::OstrineDebug::Log("PROBE", "this world");
+             MyClasses::OstrineDebug::Log("PROBE", "this world");
              bool reachesEarlier = *firstCapture && (*firstCapture)->contains("this world");
              testing_support::LogCapture own;
              return !reachesEarlier && own.texts().empty();
          }},
-        {"the log tag filter", [](engine::World&) { app::OstrineDebug::Initialise(); },
-         [](engine::World&) { return app::OstrineDebug::tagsList().empty(); }},
+        {"the log tag filter", [](engine::World&) { MyClasses::OstrineDebug::Initialise(); },
+         [](engine::World&) { return MyClasses::OstrineDebug::tagsList().empty(); }},
         {"the enumeration name cache",
          [](engine::World&) {
              app::EnumParser::ConvertToEnum<app::EnumCollection::SubscribedTopic>("Under_13");

@@ -50,6 +50,7 @@ class DialogFixture : public testing::Test {
         app::RegisterDialogTemplateTypes();
         auto& core = engine::SceneObject::create("Core");
         controller = &core.addComponent<FakeSceneController>();
+        engine::World::current().container().bind<app::ISceneController>(*controller);
         navigation =
             &engine::SceneObject::create("Navigation").addComponent<input::ControlNavigationHandler>();
         auto& canvasObject = engine::SceneObject::create("Canvas");

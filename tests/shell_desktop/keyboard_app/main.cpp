@@ -54,7 +54,7 @@ class Probe : public engine::Behaviour {
             if (auto* text = age->getComponent<engine::Text>())
                 out << "age=" << text->text() << "\n";
         out << "keys=";
-        for (uint8_t key : input::GameInputController::PlayerKeys[0])
+        for (uint8_t key : input::GameInputController::PlayerKeys()[0])
             out << int(key);
         out << "\n";
         engine::files::writeAtomic(file, out.str());
