@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/LogMarkup.h"
+
 namespace engine {
 
 namespace {
@@ -33,7 +35,7 @@ std::mutex& Log::mutex() {
 void Log::write(LogLevel level, const std::string& text) {
     std::lock_guard lock(mutex());
     if (echo)
-        std::fprintf(stderr, "%s%s\n", prefix(level), text.c_str());
+        std::fprintf(stderr, "%s%s\n", prefix(level), withoutLogMarkup(text).c_str());
     if (capturing)
         lines().push_back({level, text});
 }

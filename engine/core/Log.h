@@ -15,7 +15,9 @@ struct LogLine {
     std::string text;
 };
 
-// The engine log. Thread-safe; lines go to stderr (unless muted) and to the listeners.
+// The engine log. Thread-safe; lines go to stderr (unless muted) and to the listeners. The terminal gets a
+// line without its rich-text markup (LogMarkup.h); the captured lines keep it, for a viewer that renders it.
+// Lines that would come every frame or every pointer move go through debugLog() (DebugLog.h).
 class Log {
   public:
     static void info(const std::string& text) { write(LogLevel::Info, text); }

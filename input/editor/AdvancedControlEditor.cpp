@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/DebugLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/SceneObject.h"
@@ -321,7 +322,7 @@ void ButtonDragger::onPointerDown(engine::PointerEventData& data) {
 }
 
 void ButtonDragger::onDrag(engine::PointerEventData& data) {
-    engine::Log::info("Dragging " + object().name());
+    engine::debugLog(world(), "Dragging " + object().name());
     if (!IsDraggable)
         return;
     currentMousePosition = pointerWorld(data);

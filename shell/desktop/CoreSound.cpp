@@ -1,10 +1,20 @@
 #include "shell/desktop/CoreSound.h"
 
 #include <exception>
+#include <string_view>
 
 #include "engine/core/Log.h"
 
 namespace shell::desktop {
+
+namespace {
+// SDL's dummy sound driver, taken when the machine has no sound card, opens one device only; the app's own
+// sound has it, so the core's open fails with "already open".
+bool dummySoundDriver() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver && std::string_view(driver) == "dummy";
+}
+}  // namespace
 
 CoreSound::~CoreSound() {
     if (setSink_)
@@ -42,7 +52,12 @@ void CoreSound::receive(const int16_t* samples, int32_t count, int32_t sampleRat
         output_ = AudioOutput::open({sampleRate, 1, AUDIO_S16SYS}, error);
         if (!output_) {
             failed_ = true;
-            engine::Log::warning("[Desktop] the core's sound is off: " + error);
+            if (dummySoundDriver())
+                engine::Log::info(
+                    "[Desktop] the core's sound is off: no sound card (SDL's dummy sound driver "
+                    "opens one device, and the app's sound has it)");
+            else
+                engine::Log::warning("[Desktop] the core's sound is off: " + error);
             return;
         }
     }

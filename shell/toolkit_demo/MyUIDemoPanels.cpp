@@ -3,6 +3,7 @@
 #include <map>
 #include <random>
 
+#include "engine/core/DebugLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
@@ -34,6 +35,10 @@ MyUIManager& ui() {
 struct DemoRandom {
     std::mt19937 engine;
 };
+// The timer button's pointer lines, which come every frame while it is held: only when asked for.
+void debugLine(const char* what) {
+    engine::debugLog(engine::World::current(), std::string("[TestMainMenuPanel] timer button: ") + what);
+}
 // A whole number drawn evenly from [low, high).
 int draw(int low, int high) {
     auto& random = engine::World::current().runState<DemoRandom>();
@@ -104,15 +109,12 @@ void TestMainMenuPanel::OnUIEnter() {
         if (button)
             button->SetText(label);
     if (auto* timer = mBtnTimer.get()) {
-        timer->OnEventPointerDown().addListener([](engine::PointerEventData&) { engine::Log::info("down"); },
-                                                this);
-        timer->OnEventPointerPress().addListener(
-            [](engine::PointerEventData&) { engine::Log::info("press"); }, this);
-        timer->OnEventPointerUp().addListener([](engine::PointerEventData&) { engine::Log::info("up"); },
-                                              this);
+        timer->OnEventPointerDown().addListener([](engine::PointerEventData&) { debugLine("down"); }, this);
+        timer->OnEventPointerPress().addListener([](engine::PointerEventData&) { debugLine("press"); }, this);
+        timer->OnEventPointerUp().addListener([](engine::PointerEventData&) { debugLine("up"); }, this);
     }
     AddClick(mBtnTimer.get(), [] {
-        engine::Log::info("click");
+        debugLine("click");
         ui().ShowPanel(EPanelID::TimerPanel);
     });
     AddClick(mBtnMacro.get(), [] { ui().ShowPanel(EPanelID::MacroPanel); });

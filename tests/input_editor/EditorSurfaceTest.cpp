@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/DebugLog.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -314,5 +316,18 @@ TEST(EditorSurface, EveryLabelStaysOnTheScreenAndOffItsControl) {
                 EXPECT_GE(std::hypot(nx - centre.x, ny - centre.y), r.radiusPx(*control) * kPictureRim);
             }
         }
+// A drag writes a line for every pointer move, so only when the debug setting asks for such lines.
+TEST(EditorSurface, DraggingLogsEachMoveOnlyWhenDebugLinesAreAsked) {
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        EditorRig r;
+        if (asked)
+            r.t.world().settings().set(engine::kDebugLogSetting, "1");
+        r.open();
+        engine::Log::startCapture();
+        ButtonDragger& a = *r.editor->btnA;
+        r.touch(r.screenOf(a), {100, 630}, 0.5);
+        EXPECT_EQ(engine::Log::capturedContains("Dragging " + a.object().name()), asked);
+        engine::Log::stopCapture();
     }
 }

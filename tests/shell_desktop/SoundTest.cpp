@@ -12,6 +12,7 @@
 #include <iterator>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "tests/support/TestWorld.h"
 #include "tools/rommaker/VelmoraRom.h"
 
@@ -124,6 +125,48 @@ TEST_F(SoundTest, TheCoresOwnSoundIsPlayedUntilTheReceiverIsTakenBack) {
     runFrame(0);  // the receiver is gone: the core keeps its samples to itself
     shutDown();
     EXPECT_GT(std::filesystem::file_size(output_), 0u);
+}
+
+// Without a sound card SDL takes its dummy driver, which opens one device: the app's mix has it, and the
+// core's sound says so once, as what it is, instead of passing on SDL's "already open".
+TEST(DummySoundDriver, TheCoresSoundIsOffWithOneLineThatSaysWhy) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || SDL_AudioInit("dummy") != 0)
+        GTEST_SKIP() << "no dummy sound driver: " << SDL_GetError();
+    auto core = emulation::QuorinLibrary::moduleAt(OSTRINE_TEST_QUORIN_FILE);
+    auto init = entry<void (*)()>(*core, "InitQuorin");
+    auto shutDown = entry<void (*)()>(*core, "ShutDownQuorin");
+    auto start = entry<int32_t (*)(const uint8_t*, int32_t)>(*core, "StartGameQuorin");
+    auto enableSound = entry<void (*)(int32_t)>(*core, "EnableSoundQuorin");
+    auto context = entry<void (*)(int32_t)>(*core, "UpdateContext");
+    auto runFrame = entry<void (*)(int32_t)>(*core, "UpdateInMicroQuorin");
+    init();
+    std::vector<uint8_t> rom = tools::velmora::image("EN");
+    ASSERT_TRUE(start(rom.data(), static_cast<int32_t>(rom.size())));
+    enableSound(1);
+    context(1);
+    engine::Log::setEcho(false);
+    engine::Log::startCapture();
+    {
+        std::string error;
+        auto card = SoundCard::open(error);
+        ASSERT_TRUE(card) << error;
+        CoreSound sound;
+        ASSERT_TRUE(sound.install(*core, error)) << error;
+        for (int i = 0; i < 6; ++i)
+            runFrame(0);
+        EXPECT_EQ(sound.framesAccepted(), 0u);
+    }
+    std::vector<engine::LogLine> lines;
+    for (const auto& line : engine::Log::captured())
+        if (line.text.find("core's sound") != std::string::npos)
+            lines.push_back(line);
+    engine::Log::stopCapture();
+    shutDown();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, engine::LogLevel::Info);
+    EXPECT_NE(lines[0].text.find("no sound card"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(lines[0].text.find("already open"), std::string::npos) << lines[0].text;
 }
 
 TEST_F(SoundTest, WithoutTheCoreThereIsNoCoreSound) {

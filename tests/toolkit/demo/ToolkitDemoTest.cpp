@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Log.h"
 #include "engine/tween/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -193,12 +194,24 @@ TEST_F(DemoTour, BackRightAfterTheMenuAnswersTheMenuItself) {
     EXPECT_EQ(ui().CurrentPanel()->State(), EBaseState::Update);
 }
 
+// The timer button's pointer lines come every frame while it is held: only when the debug setting asks.
+TEST_F(DemoTour, TheTimerButtonsPointerLinesAreQuietUnlessAsked) {
+    engine::Log::startCapture();
+    ASSERT_TRUE(
+        run("wait 0.2\ntap Canvas/Panels/SplashScreenPanel/MainMenuScene\nwait 0.3\n"
+            "tap Canvas/Panels/MainMenuPanel/Timer\nwait 0.1\n"))
+        << report.str();
+    bool quiet = !engine::Log::capturedContains("timer button");
+    engine::Log::stopCapture();
+    EXPECT_TRUE(quiet);
+}
+
 TEST(DemoProgram, RunsTheWholeTourHeadless) {
     auto dir = testing_support::makeTempDir("ostrine-toolkit-demo");
     auto file = dir / "tour.txt";
     std::ofstream(file) << kTour;
     std::string command = std::string(TOOLKIT_DEMO) + " --headless --data-dir " + (dir / "data").string() +
-                          " --script " + file.string() + " 2>&1";
+                          " --set debug.verbose=1 --script " + file.string() + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -211,7 +224,7 @@ TEST(DemoProgram, RunsTheWholeTourHeadless) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_THAT(output, HasSubstr("ThreadJob"));
     EXPECT_THAT(output, HasSubstr("ThreadCallback"));
-    EXPECT_THAT(output, HasSubstr("click"));
+    EXPECT_THAT(output, HasSubstr("timer button: click"));
 }
 
 }  // namespace
