@@ -15,8 +15,9 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "ostrine-data";
 }
 
-std::string usage() {
-    return "usage: ostrine [options]\n"
+std::string usage(const std::string& program) {
+    return "usage: " + program +
+           " [options]\n"
            "  --seconds S       run S seconds (headless: of virtual time, default 5; the window runs\n"
            "                    until closed unless given; with a script, at least S when given, else\n"
            "                    as long as the script)\n"

@@ -17,7 +17,10 @@ struct Options {
     double seconds = 5.0;
     std::filesystem::path dataDir;
     std::filesystem::path resourcesDir;
-    std::vector<std::string> settings;                // key=value
+    std::vector<std::string> settings;  // key=value
+    // Settings an embedding program (a tool, a test program) reads besides the app's: keys, or prefixes
+    // ending in '.', taken as they are.
+    std::vector<std::string> programSettings;
     std::optional<std::filesystem::path> script;      // an input script (see ScriptRunner.h)
     std::optional<std::filesystem::path> screenshot;  // where the last frame goes as a PNG file
     bool secondsGiven = false;
@@ -27,7 +30,8 @@ struct Options {
 
 // Parses the arguments; on a bad one returns nullopt and puts the reason in error.
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
-std::string usage();
+// The options' description, under the program's name.
+std::string usage(const std::string& program = "ostrine");
 std::filesystem::path defaultDataDir();
 
 }  // namespace shell

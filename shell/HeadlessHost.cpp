@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 #include "composition/AppSetup.h"
 #include "engine/core/Files.h"
@@ -9,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/ScreenRenderer.h"
 #include "shell/ScriptRunner.h"
+#include "shell/SettingRules.h"
 
 namespace shell {
 
@@ -19,27 +21,52 @@ void say(const std::string& message) {
     std::cerr << "ostrine: " << engine::Log::printable(message) << "\n";
 }
 
-bool applySettings(engine::World& world, const Options& options) {
-    auto& settings = world.settings();
+// One setting from the file or the command line, checked against what the app reads.
+bool applyOne(engine::Settings& settings, const std::string& assignment, const Options& options,
+              const std::string& source) {
+    auto split = engine::Settings::splitAssignment(assignment);
+    if (!split) {
+        say(source + " is not KEY=VALUE");
+        return false;
+    }
+    if (auto problem =
+            checkSetting(split->first, split->second, appSettingRules(), options.programSettings)) {
+        say(source + ": " + *problem);
+        return false;
+    }
+    settings.set(split->first, split->second);
+    return true;
+}
+
+bool applySettingsFile(engine::Settings& settings, const Options& options) {
     auto path = options.dataDir / "settings.conf";
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        auto file = std::filesystem::is_regular_file(path, ec) ? engine::files::readText(path) : std::nullopt;
-        if (!file) {
-            say(path.string() + " is not a readable file");
-            return false;
-        }
-        if (int bad = settings.parse(*file)) {
-            say("settings.conf line " + std::to_string(bad) + " is not KEY=VALUE");
-            return false;
-        }
+    if (!std::filesystem::exists(path, ec))
+        return true;
+    auto file = std::filesystem::is_regular_file(path, ec) ? engine::files::readText(path) : std::nullopt;
+    if (!file) {
+        say(path.string() + " is not a readable file");
+        return false;
     }
-    for (const auto& s : options.settings) {
-        if (!settings.parseAssignment(s)) {
-            say("--set takes KEY=VALUE, not '" + s + "'");
+    std::istringstream in(*file);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        if (!applyOne(settings, line, options, "settings.conf line " + std::to_string(number)))
             return false;
-        }
     }
+    return true;
+}
+
+bool applySettings(engine::World& world, const Options& options) {
+    auto& settings = world.settings();
+    if (!applySettingsFile(settings, options))
+        return false;
+    for (const auto& s : options.settings)
+        if (!applyOne(settings, s, options, "--set " + engine::Log::printable(s, 80)))
+            return false;
     std::string error;
     if (!world.application().applySettings(settings, &error)) {
         say(error);

@@ -35,14 +35,21 @@ int Settings::getInt(const std::string& key, int fallback) const {
     return (ec == std::errc() && ptr == text->data() + text->size()) ? value : fallback;
 }
 
-bool Settings::parseAssignment(const std::string& assignment) {
+std::optional<std::pair<std::string, std::string>> Settings::splitAssignment(const std::string& assignment) {
     size_t eq = assignment.find('=');
     if (eq == std::string::npos)
-        return false;
+        return std::nullopt;
     std::string key = trim(assignment.substr(0, eq));
     if (key.empty())
+        return std::nullopt;
+    return std::pair{key, trim(assignment.substr(eq + 1))};
+}
+
+bool Settings::parseAssignment(const std::string& assignment) {
+    auto split = splitAssignment(assignment);
+    if (!split)
         return false;
-    set(key, trim(assignment.substr(eq + 1)));
+    set(split->first, std::move(split->second));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -20,6 +21,8 @@ class Settings {
     // Returns the number of the first bad line, or 0.
     int parse(const std::string& text);
     bool parseAssignment(const std::string& assignment);
+    // The key and the value of "key=value", each trimmed; nothing without '=' or with an empty key.
+    static std::optional<std::pair<std::string, std::string>> splitAssignment(const std::string& assignment);
 
   private:
     std::map<std::string, std::string> values_;

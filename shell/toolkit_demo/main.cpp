@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = shell::parseCommandLine(args, error);
     if (!options) {
-        std::cerr << "ostrine-toolkit-demo: " << error << "\n" << shell::usage();
+        std::cerr << "ostrine-toolkit-demo: " << error << "\n" << shell::usage("ostrine-toolkit-demo");
         return 2;
     }
     if (options->help) {
-        std::cout << shell::usage();
+        std::cout << shell::usage("ostrine-toolkit-demo");
         return 0;
     }
 #ifdef OSTRINE_TOOLKIT_DEMO_WINDOW

@@ -185,6 +185,61 @@ TEST_F(ScriptedRun, InputsThatCannotBeMetStopTheRunWithCodeTwo) {
     }
 }
 
+// Every setting is checked, from the command line and from settings.conf alike: an unknown key and a
+// value outside the setting's range stop the run with code 2 and say which key and what it takes; good
+// ones (a family's key among them) run.
+TEST_F(ScriptedRun, SettingsAreCheckedByKeyAndRangeFromBothSources) {
+    struct Row {
+        const char* name;
+        const char* setting;
+        int code;
+        const char* said;  // for code 2
+    };
+    const std::vector<Row> rows = {
+        {"a misspelt key", "netwrok=wifi", 2, "'netwrok' is not a setting (did you mean network?)"},
+        {"a key of nothing", "colour=blue", 2, "'colour' is not a setting"},
+        {"a family's prefix alone", "network.ping.=5", 2, "'network.ping.' is not a setting"},
+        {"a choice outside the list", "network=lte", 2, "network takes none, carrier or wifi, not 'lte'"},
+        {"a platform outside the list", "device.platform=dos", 2,
+         "device.platform takes android, iphone or linux"},
+        {"a ping that is no round trip", "network.ping.10.0.0.1=soon", 2,
+         "network.ping.10.0.0.1 takes a round trip in milliseconds (0 to 86400000) or fail, not 'soon'"},
+        {"an endless time-out", "http.timeout=inf", 2,
+         "http.timeout takes a number of seconds from 0.001 to 86400, not 'inf'"},
+        {"a time-out that is no number", "http.connectTimeout=nan", 2, "http.connectTimeout takes a number"},
+        {"a time-out under a millisecond", "http.timeout=0.0001", 2,
+         "http.timeout takes a number of seconds"},
+        {"a time-out of no time", "http.connectTimeout=0", 2,
+         "http.connectTimeout takes a number of seconds"},
+        {"a time-out past a day", "http.timeout=1e6", 2, "http.timeout takes a number of seconds"},
+        {"a hexadecimal time-out", "http.timeout=0x10", 2, "http.timeout takes a number of seconds"},
+        {"a developer switch that is no switch", "dev.backendScreen=yes", 2,
+         "dev.backendScreen takes 0 or 1"},
+        {"a good choice", "network=wifi", 0, ""},
+        {"a ping of the family", "network.ping.10.0.0.1=fail", 0, ""},
+        {"a good time-out", "http.timeout=2.5", 0, ""},
+        {"an empty country", "device.country=", 0, ""},
+        {"a backend address", "backend.host=http://127.0.0.1:8080", 0, ""},
+    };
+    for (const auto& row : rows)
+        for (bool inFile : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (inFile ? " in settings.conf" : " with --set"));
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir / "data");
+            std::string extra;
+            if (inFile)
+                std::ofstream(dir / "data/settings.conf") << "# a comment\n\nnetwork=none\n"
+                                                          << row.setting << "\n";
+            else
+                extra = std::string("--set '") + row.setting + "'";
+            EXPECT_EQ(run("wait 0.1\nexpect scene Menu\n", extra), row.code) << output;
+            if (row.code == 2) {
+                EXPECT_THAT(output, HasSubstr(row.said));
+                EXPECT_THAT(output, HasSubstr(inFile ? "settings.conf line 4: " : "--set "));
+            }
+        }
+}
+
 TEST_F(ScriptedRun, AFolderAsTheScriptIsRefused) {
     std::filesystem::create_directories(dir / "folder");
     std::string command = std::string(SCRIPT_FIXTURE) + " --data-dir " + (dir / "data").string() +

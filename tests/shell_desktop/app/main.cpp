@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
         std::cerr << "ostrine: " << error << "\n" << shell::usage();
         return 2;
     }
+    options->programSettings = {"desktest."};
     return shell::desktop::run(*options, desktop_testing::registerDeskTestScene);
 }

@@ -228,3 +228,22 @@ TEST(DemoProgram, RunsTheWholeTourHeadless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoProgram, ItsHelpAndItsErrorsNameItsOwnProgram) {
+    for (const char* arguments : {" --help", " --bogus"}) {
+        SCOPED_TRACE(arguments);
+        FILE* pipe = popen((std::string(TOOLKIT_DEMO) + arguments + " 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        std::array<char, 512> buffer;
+        while (fgets(buffer.data(), buffer.size(), pipe))
+            output += buffer.data();
+        pclose(pipe);
+        EXPECT_THAT(output, HasSubstr("usage: ostrine-toolkit-demo [options]"));
+        EXPECT_THAT(output, testing::Not(HasSubstr("usage: ostrine [")));
+    }
+}
+
+}  // namespace
