@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/ScreenRenderer.h"
+#include "shell/OutputTarget.h"
 #include "shell/ScriptRunner.h"
 #include "shell/SettingRules.h"
 
@@ -91,6 +92,11 @@ std::optional<std::vector<ScriptStep>> readScript(const std::filesystem::path& f
     return steps;
 }
 bool prepareWorld(engine::World& world, const Options& options) {
+    if (options.screenshot)
+        if (auto problem = outputTargetProblem(*options.screenshot)) {
+            say("--screenshot " + *problem);
+            return false;
+        }
     std::error_code ec;
     if (!std::filesystem::is_directory(options.resourcesDir, ec)) {
         say("--resources " + options.resourcesDir.string() + " is not a folder");
@@ -130,7 +136,7 @@ int runHeadless(const Options& options, const SetUp& setUp) {
     if (steps) {
         ScriptRunner runner(world, advance, std::cerr);
         if (!runner.run(*steps))
-            code = 1;
+            code = runner.refusedOutput() ? 2 : 1;
         elapsed = runner.secondsRun();
     }
     if (code == 0 && (!steps || options.secondsGiven)) {

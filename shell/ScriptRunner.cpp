@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRuntime.h"
 #include "shell/CommandLine.h"
+#include "shell/OutputTarget.h"
 
 namespace shell {
 
@@ -446,6 +447,10 @@ bool ScriptRunner::step(const ScriptStep& s) {
             return fail(s, quote(visible));
         }
         case Kind::Screenshot: {
+            if (auto problem = outputTargetProblem(s.path)) {
+                refusedOutput_ = true;
+                return fail(s, *problem);
+            }
             std::string error;
             if (!engine::ScreenRenderer::of(world_).writeScreenshot(s.path, &error))
                 return fail(s, error);

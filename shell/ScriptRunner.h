@@ -58,7 +58,8 @@ struct ScriptStep {
 //   expect active PATH           the object exists and is active in the hierarchy
 //   expect text PATH "TEXT"      the object's text (a Text on it, else an input field's, else the first Text
 //                                below it) reads TEXT, markup left out or not
-//   screenshot FILE.png          the picture at this moment
+//   screenshot FILE.png          the picture at this moment (a FILE that exists and is not a regular file is
+//                                left alone and stops the run)
 // Blank lines and lines starting with '#' are skipped. A tap or a press takes two frames, a down, an up or
 // a type one, so that the next step sees its effect.
 class ScriptRunner {
@@ -77,6 +78,9 @@ class ScriptRunner {
     // was expected and what was found.
     bool run(const std::vector<ScriptStep>& steps);
     double secondsRun() const { return seconds_; }
+    // True when the run stopped at a screenshot whose path exists and is not a regular file (left as it
+    // is): an input the run cannot honour rather than an expectation that failed.
+    bool refusedOutput() const { return refusedOutput_; }
 
   private:
     bool step(const ScriptStep& s);
@@ -96,6 +100,7 @@ class ScriptRunner {
     std::ostream& report_;
     double seconds_ = 0;
     bool padConnected_ = false;
+    bool refusedOutput_ = false;
     int nextFinger_ = 0;
     std::map<std::string, std::pair<int, engine::Vector2>> held_;  // path -> finger and where it is down
 };

@@ -30,6 +30,12 @@ bool writeAll(int fd, const char* data, size_t size) {
 }  // namespace
 
 bool writeAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    // The rename would replace whatever the path names: a FIFO, a device or a link is left alone.
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        Log::error("cannot write " + path.string() + ": it exists and is not a regular file");
+        return false;
+    }
     std::error_code ec;
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), ec);

@@ -106,7 +106,7 @@ int runWindow(const Options& options, const SetUp& setUp) {
         ScriptRunner runner(
             world, [&loop] { loop.step(); }, std::cerr);
         if (!runner.run(*steps))
-            code = 1;
+            code = runner.refusedOutput() ? 2 : 1;
         elapsed = runner.secondsRun();
     }
     if (code == 0 && !options.secondsGiven && !steps)
