@@ -316,6 +316,9 @@ TEST(EditorSurface, EveryLabelStaysOnTheScreenAndOffItsControl) {
                 EXPECT_GE(std::hypot(nx - centre.x, ny - centre.y), r.radiusPx(*control) * kPictureRim);
             }
         }
+    }
+}
+
 // A drag writes a line for every pointer move, so only when the debug setting asks for such lines.
 TEST(EditorSurface, DraggingLogsEachMoveOnlyWhenDebugLinesAreAsked) {
     for (bool asked : {false, true}) {
