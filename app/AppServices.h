@@ -22,6 +22,17 @@ class IConnectivityReport {
     virtual void OnInternetConnectChanged(bool connected) = 0;
 };
 
+// What the account and the save flows report to analytics.
+class IUserAnalytics {
+  public:
+    virtual ~IUserAnalytics() = default;
+    // The user properties: the app's version and push token always, the user id and gender when given.
+    virtual void UpdateUserProperties(const std::string* userID = nullptr,
+                                      const std::string* gender = nullptr) = 0;
+    // A save completed in this session.
+    virtual void CountSave() = 0;
+};
+
 // The user's age as the account knows it.
 class IAccountState {
   public:

@@ -34,6 +34,7 @@ void BindEngagementManagers(app::CoreBindings& bindings) {
         ConsentCollectors::Add(*ads, *ads);
     if (bindings.bind<AnalyticsManager>("AnalyticsManager")) {
         bindings.bind<app::IConnectivityReport, AnalyticsManager>("AnalyticsManager");
+        bindings.bind<app::IUserAnalytics, AnalyticsManager>("AnalyticsManager");
         bindings.bind<input::IPlayerActionReport, AnalyticsManager>("AnalyticsManager");
     }
     if (bindings.bind<WebviewManager>("WebviewManager")) {

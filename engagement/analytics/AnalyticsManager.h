@@ -10,6 +10,7 @@ namespace engagement {
 // and newsletter rules read; the events themselves come with the analytics subsystem.
 class AnalyticsManager : public engine::Behaviour,
                          public app::IConnectivityReport,
+                         public app::IUserAnalytics,
                          public input::IPlayerActionReport {
   public:
     static constexpr const char* kAppOpenKey = "AppOpen";
@@ -20,6 +21,37 @@ class AnalyticsManager : public engine::Behaviour,
     // A frame in which the player pressed anything: the player counts as active.
     void OnPlayerAction() override { ++playerActionCount_; }
     int PlayerActionCount() const { return playerActionCount_; }
+    enum class EAdType { banner = 0, interstitial = 1, native = 2, incent = 3 };
+    enum class AdLocation {
+        mainMenu = 0,
+        adImpression = 1,
+        saveSlot = 2,
+        loadSlot = 3,
+        rewind = 4,
+        startNewGame = 5
+    };
+
+    // The events other parts report. The analytics subsystem fills these in; until then they record nothing.
+    void EmulationBoot() {}
+    void LeaderboardOpen() {}
+    void AdInitialize() {}
+    void AdComplete() {}
+    void AdRequest(EAdType /*type*/) {}
+    void AdImpression(EAdType /*type*/) {}
+    void AdClicked(EAdType /*type*/) {}
+    void PauseMenuOpen() {}
+    void PauseMenuClose() {}
+    void sendAttributionAdClickEvent(const std::string& /*ad_id*/) {}
+    void sendAttributionContentViewEndEvent(const std::string& /*ad_Type*/,
+                                            const std::string& /*ad_Location*/) {}
+    void sendAttributionAdViewEvent(const std::string& /*view_complete*/, const std::string& /*content_type*/,
+                                    const std::string& /*ad_id*/, const std::string& /*ad_Type*/,
+                                    const std::string& /*ad_Location*/) {}
+    void SendRewindEvent(const std::string& /*rewindStatus*/) {}
+
+    void UpdateUserProperties(const std::string* /*userID*/ = nullptr,
+                              const std::string* /*gender*/ = nullptr) override {}
+    void CountSave() override {}
     // The ad network has been started.
     virtual void OnAdsInitialised() {}
 
