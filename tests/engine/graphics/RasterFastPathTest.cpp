@@ -47,6 +47,16 @@ RgbaImage targetPicture(int width, int height) {
     return image;
 }
 
+// The pixels that differ between two pictures of one size, the first few of them reported.
+int differingPixels(const RgbaImage& a, const RgbaImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.atScreen(x, y) != b.atScreen(x, y) && differing++ < 3)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+    return differing;
+}
+
 struct Case {
     std::string name;
     TextureFormat format = TextureFormat::RGB24;
@@ -106,18 +116,40 @@ TEST(RasterFastPath, DrawsByRowsGiveThePixelsOfThePerPixelDraw) {
         SCOPED_TRACE(c.name);
         Texture2D texture = sourceTexture(c.format, 16, 12);
         texture.wrapMode = c.wrap;
-        RgbaImage byRows = targetPicture(64, 48);
         RgbaImage perPixel = targetPicture(64, 48);
-        raster::drawTexture(byRows, c.rect, texture, c.uv, c.tint, c.filter, c.clip, c.effect);
         raster::reference::drawTexture(perPixel, c.rect, texture, c.uv, c.tint, c.filter, c.clip, c.effect);
         ASSERT_TRUE(perPixel.bytes() != targetPicture(64, 48).bytes()) << "the case draws something";
-        int differing = 0;
-        for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 64; ++x)
-                if (byRows.atScreen(x, y) != perPixel.atScreen(x, y) && differing++ < 3)
-                    ADD_FAILURE() << "pixel " << x << "," << y;
-        EXPECT_EQ(differing, 0);
+        // The second draw of the same texture at the same place lays down what the first one kept.
+        for (const char* draw : {"first draw", "second draw"}) {
+            SCOPED_TRACE(draw);
+            RgbaImage byRows = targetPicture(64, 48);
+            raster::drawTexture(byRows, c.rect, texture, c.uv, c.tint, c.filter, c.clip, c.effect);
+            EXPECT_EQ(differingPixels(byRows, perPixel), 0);
+        }
     }
+}
+
+// A texture changed in place between two draws at the same place shows its new texels; a kept draw laid
+// over another target blends with that target.
+TEST(RasterFastPath, AKeptDrawFollowsItsTextureAndItsTarget) {
+    Texture2D texture = sourceTexture(TextureFormat::RGBA32, 16, 12);
+    const Rect rect{3, 2, 40, 30};
+    auto drawn = [&](RgbaImage target, auto draw) {
+        draw(target, rect, texture, Rect{0, 0, 1, 1}, Color::white(), FilterMode::Bilinear,
+             raster::PixelRect::of(target), ShaderEffect::None);
+        return target;
+    };
+    auto fast = [](auto&&... a) { raster::drawTexture(a...); };
+    auto reference = [](auto&&... a) { raster::reference::drawTexture(a...); };
+    EXPECT_EQ(differingPixels(drawn(targetPicture(64, 48), fast), drawn(targetPicture(64, 48), reference)),
+              0);
+
+    texture.setPixel(7, 5, {1, 2, 3, 200});
+    EXPECT_EQ(differingPixels(drawn(targetPicture(64, 48), fast), drawn(targetPicture(64, 48), reference)), 0)
+        << "a changed texel";
+    RgbaImage plain(64, 48);
+    plain.clear({90, 90, 90, 255});
+    EXPECT_EQ(differingPixels(drawn(plain, fast), drawn(plain, reference)), 0) << "another target";
 }
 
 // An opaque picture over an opaque target leaves nothing of the target where it lies, and a fully
