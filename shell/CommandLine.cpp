@@ -28,6 +28,9 @@ std::string usage(const std::string& program) {
            "  --screenshot FILE write the last frame as a PNG file\n"
            "  --headless        run without a window even when a display is there\n"
            "  --window          run in a window (fails without a display)\n"
+           "  --stats           at the end, print the frames run, their intervals and work times (real\n"
+           "                    time), the sound underruns and, with debug.inputLatency=1 in the\n"
+           "                    window, how long input waited for its core frame\n"
            "  --help            this text\n";
 }
 
@@ -69,6 +72,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             if (!v)
                 return std::nullopt;
             options.resourcesDir = *v;
+        } else if (a == "--stats") {
+            options.stats = true;
         } else if (a == "--headless" || a == "--window") {
             options.front = a == "--headless" ? Front::Headless : Front::Window;
         } else if (a == "--script" || a == "--screenshot") {

@@ -24,6 +24,7 @@ struct Options {
     std::optional<std::filesystem::path> script;      // an input script (see ScriptRunner.h)
     std::optional<std::filesystem::path> screenshot;  // where the last frame goes as a PNG file
     bool secondsGiven = false;
+    bool stats = false;  // print the run's frame figures at the end (see RunStats.h)
     Front front = Front::Auto;
     bool help = false;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/ScreenRenderer.h"
 #include "shell/OutputTarget.h"
+#include "shell/RunStats.h"
 #include "shell/ScriptRunner.h"
 #include "shell/SettingRules.h"
 
@@ -127,7 +128,10 @@ int runHeadless(const Options& options, const SetUp& setUp) {
         return 2;
     setUp(world);
 
+    RunStats stats;
+    FrameTimer timer(options.stats ? &stats : nullptr);
     auto advance = [&] {
+        auto timed = timer.frame();
         clock.advance(kFrame);
         world.frame(kFrame);
     };
@@ -144,7 +148,10 @@ int runHeadless(const Options& options, const SetUp& setUp) {
         for (long i = 0; i < frames && !world.hasQuit(); ++i)
             advance();
     }
-    return finishRun(world, options, code);
+    code = finishRun(world, options, code);
+    if (options.stats)
+        std::cout << stats.report();
+    return code;
 }
 
 int finishRun(engine::World& world, const Options& options, int code) {

@@ -120,6 +120,7 @@ const std::vector<SettingRule>& appSettingRules() {
             {"toolkit.dns.local", "comma-separated addresses", anyText()},
             {"dev.backendScreen", "0 or 1", oneOf({"0", "1"})},
             {"debug.verbose", "0 or 1", oneOf({"0", "1"})},
+            {"debug.inputLatency", "0 or 1", oneOf({"0", "1"})},
         };
         return r;
     }();

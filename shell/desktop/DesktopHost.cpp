@@ -11,6 +11,7 @@
 #include "engine/ui/ScreenRenderer.h"
 #include "platform/controls/KeyboardProfile.h"
 #include "platform/vibrator/Vibrator.h"
+#include "shell/RunStats.h"
 #include "shell/ScriptRunner.h"
 #include "shell/desktop/CoreSound.h"
 #include "shell/desktop/DesktopWindow.h"
@@ -55,6 +56,20 @@ void useKeyboardAsController(engine::World& world) {
     controls::Controls::of(world).UseKeyboard(std::move(*profile));
 }
 
+RunStats statsOf(const WindowLoop& loop, const Options& options, engine::World& world,
+                 std::optional<uint64_t> underruns) {
+    RunStats stats;
+    for (double work : loop.timings().work)
+        stats.frame(work);
+    for (double interval : loop.timings().intervals)
+        stats.interval(interval);
+    for (double wait : loop.timings().inputWaits)
+        stats.inputWait(wait);
+    stats.setUnderruns(underruns);
+    stats.setInputWaitsAsked(options.stats && world.settings().get(kInputWaitSetting, "0") == "1");
+    return stats;
+}
+
 long framesFor(double seconds) {
     return static_cast<long>(std::llround(seconds * 60.0));
 }
@@ -94,6 +109,8 @@ int runWindow(const Options& options, const SetUp& setUp) {
     auto& renderer = engine::ScreenRenderer::of(world);
     renderer.renderEveryFrame(true);
     WindowLoop loop(world, *window, {.picture = [&renderer] { return &renderer.frame(); }});
+    loop.recordTimings(options.stats);
+    loop.recordInputWaits(options.stats && world.settings().get(kInputWaitSetting, "0") == "1");
     // The vibrator's pulses rumble the game controllers that can.
     auto& vibrator = platform::vibrator::VibratorController::of(world);
     vibrator.motor = [&loop](const platform::vibrator::Pulse& pulse) {
@@ -114,6 +131,10 @@ int runWindow(const Options& options, const SetUp& setUp) {
     else if (code == 0 && options.secondsGiven && framesFor(options.seconds - elapsed) > 0)
         loop.run(framesFor(options.seconds - elapsed));
     code = finishRun(world, options, code);
+    if (options.stats)
+        std::cout << statsOf(loop, options, world,
+                             sound.card ? std::optional(sound.core.underruns()) : std::nullopt)
+                         .report();
     vibrator.motor = nullptr;
     sound.disconnect(world);
     return code;

@@ -7,7 +7,29 @@ namespace shell::desktop {
 EventRouter::EventRouter(engine::World& world)
     : world_(world), input_(engine::InputSystem::of(world)), pointer_(input_), controllers_(input_) {}
 
+namespace {
+
+bool isInputPress(Uint32 type) {
+    switch (type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void EventRouter::handle(const SDL_Event& event) {
+    if (recordInputTimes_ && isInputPress(event.type))
+        inputTimes_.push_back(event.common.timestamp);
     if (pointer_.handle(event) || controllers_.handle(event))
         return;
     switch (event.type) {

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "engine/core/World.h"
 #include "shell/desktop/GameControllers.h"
 #include "shell/desktop/PointerInput.h"
@@ -22,6 +26,10 @@ class EventRouter {
     bool minimised() const { return minimised_; }
     bool focused() const { return focused_; }
     PointerInput& pointer() { return pointer_; }
+    // When on, the times (SDL's milliseconds) of the key, button and touch events handled are kept until
+    // taken.
+    void recordInputTimes(bool record) { recordInputTimes_ = record; }
+    std::vector<uint32_t> takeInputTimes() { return std::exchange(inputTimes_, {}); }
     GameControllers& controllers() { return controllers_; }
 
   private:
@@ -36,6 +44,8 @@ class EventRouter {
     GameControllers controllers_;
     bool focused_ = true;
     bool minimised_ = false;
+    bool recordInputTimes_ = false;
+    std::vector<uint32_t> inputTimes_;
 };
 
 }  // namespace shell::desktop

@@ -31,6 +31,9 @@ bool WindowLoop::step() {
     auto delta = static_cast<float>(schedule_.beginFrame(start));
     if (hooks_.beforeFrame)
         hooks_.beforeFrame();
+    Uint32 handOver = SDL_GetTicks();
+    for (uint32_t at : events_.takeInputTimes())
+        timings_.inputWaits.push_back(static_cast<double>(static_cast<int32_t>(handOver - at)) / 1000.0);
     world_.frame(delta);
     present();
     ++frames_;

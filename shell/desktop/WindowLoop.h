@@ -26,10 +26,12 @@ class WindowLoop {
     };
 
     // How long each frame took to make (events, world frame, picture and presenting it), in seconds,
-    // and how far apart frames began.
+    // how far apart frames began and, when input times are recorded, how long each key, button or touch
+    // waited from its event to the world frame that hands it to the core (to SDL's millisecond).
     struct Timings {
         std::vector<double> work;
         std::vector<double> intervals;
+        std::vector<double> inputWaits;
     };
 
     WindowLoop(engine::World& world, DesktopWindow& window, Hooks hooks);
@@ -42,6 +44,7 @@ class WindowLoop {
     EventRouter& events() { return events_; }
     const Timings& timings() const { return timings_; }
     void recordTimings(bool record) { record_ = record; }
+    void recordInputWaits(bool record) { events_.recordInputTimes(record); }
     long framesRun() const { return frames_; }
 
   private:

@@ -17,11 +17,13 @@ TEST(CommandLine, TakesAScriptAndAScreenshotBesideTheOtherOptions) {
     EXPECT_EQ(o->front, shell::Front::Auto);
     EXPECT_EQ(shell::parseCommandLine({"--headless"}, error)->front, shell::Front::Headless);
     EXPECT_EQ(shell::parseCommandLine({"--window"}, error)->front, shell::Front::Window);
+    EXPECT_TRUE(shell::parseCommandLine({"--stats"}, error)->stats);
 
     auto plain = shell::parseCommandLine({}, error);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->script);
     EXPECT_FALSE(plain->secondsGiven);
+    EXPECT_FALSE(plain->stats);
     EXPECT_FALSE(shell::parseCommandLine({"--script"}, error));
     EXPECT_EQ(error, "--script needs a value");
 }

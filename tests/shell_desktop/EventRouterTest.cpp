@@ -243,4 +243,24 @@ TEST_F(EventRouterTest, FocusMinimiseAndCloseAreTheApplicationsEvents) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"blur", "pause", "resume", "focus", "quit"}));
 }
 
+// With input times asked for, the presses and releases of keys, buttons and touches are kept with their
+// events' times until taken; pointer moves, typed text and window events are not input to wait for.
+TEST_F(EventRouterTest, KeepsTheTimesOfPressesOnlyWhenAskedTo) {
+    auto at = [](SDL_Event e, Uint32 ms) {
+        e.common.timestamp = ms;
+        return e;
+    };
+    send(at(key(true, SDLK_a), 5));
+    EXPECT_TRUE(router.takeInputTimes().empty());
+
+    router.recordInputTimes(true);
+    send(at(key(true, SDLK_a), 10));
+    send(at(mouseMotion(10, 10), 11));
+    send(at(mouseButton(true, 900, 100), 12));
+    send(at(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), 13));
+    send(at(key(false, SDLK_a), 14));
+    EXPECT_EQ(router.takeInputTimes(), (std::vector<uint32_t>{10, 12, 14}));
+    EXPECT_TRUE(router.takeInputTimes().empty());
+}
+
 }  // namespace
