@@ -71,6 +71,8 @@ FrameTimer::Frame::~Frame() {
 
 std::string RunStats::report() const {
     std::string text = "stats: frames " + std::to_string(frames()) + "\n";
+    if (coreFrames_)
+        text += "stats: core frames " + std::to_string(*coreFrames_) + "\n";
     text += "stats: frame interval (ms)" + spread(intervals_, true) + "\n";
     text += "stats: work per frame (ms)" + spread(work_, false) + "\n";
     text += "stats: sound underruns " +

@@ -18,6 +18,8 @@ class RunStats {
     // No sound card (the headless front) leaves the count out.
     void setUnderruns(std::optional<uint64_t> count) { underruns_ = count; }
     void setInputWaitsAsked(bool asked) { inputWaitsAsked_ = asked; }
+    // The frames the emulator core ran, where a front can tell.
+    void setCoreFrames(std::optional<uint64_t> count) { coreFrames_ = count; }
 
     long frames() const { return static_cast<long>(work_.size()); }
     // One line per figure, each starting "stats: ".
@@ -28,7 +30,7 @@ class RunStats {
 
   private:
     std::vector<double> work_, intervals_, inputWaits_;
-    std::optional<uint64_t> underruns_;
+    std::optional<uint64_t> underruns_, coreFrames_;
     bool inputWaitsAsked_ = false;
 };
 

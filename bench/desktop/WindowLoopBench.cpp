@@ -136,9 +136,9 @@ void BM_WindowLoop(benchmark::State& state) {
 BENCHMARK(BM_WindowLoop)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Keys pressed at times of their own (a thread posts a press or a release every 7 to 40 ms) while the
-// window loop runs 300 frames: how long each waited from its event to the frame that handed it over.
-// The window takes its events once a frame, so a press waits for the next frame: half a period on
-// average, up to a whole one.
+// window loop runs 450 frames (about 300 presses): how long each waited from its event to the frame that
+// handed it over. The window takes its events once a frame, so a press waits for the next frame: half a
+// period on average, up to a whole one.
 void BM_InputWait(benchmark::State& state) {
     WindowRig rig;
     if (!rig.open(state))
@@ -175,6 +175,6 @@ void BM_InputWait(benchmark::State& state) {
     std::printf("presses %zu: wait for the frame p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", waits.size(),
                 percentile(waits, 50) * 1e3, percentile(waits, 99) * 1e3, percentile(waits, 100) * 1e3);
 }
-BENCHMARK(BM_InputWait)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputWait)->Arg(450)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -66,6 +66,9 @@ RunStats statsOf(const WindowLoop& loop, const Options& options, engine::World& 
     for (double wait : loop.timings().inputWaits)
         stats.inputWait(wait);
     stats.setUnderruns(underruns);
+    if (auto module = emulation::QuorinLibrary::sharedModule())
+        if (auto* count = reinterpret_cast<uint64_t (*)(uint8_t*)>(module->resolve("GetFrameCountQuorin")))
+            stats.setCoreFrames(count(nullptr));
     stats.setInputWaitsAsked(options.stats && world.settings().get(kInputWaitSetting, "0") == "1");
     return stats;
 }

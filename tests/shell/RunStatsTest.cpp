@@ -27,8 +27,10 @@ TEST(RunStats, ReportsFramesIntervalsWorkUnderrunsAndAskedForInputWaits) {
     stats.interval(0.0166);
     stats.interval(0.0168);
     stats.setUnderruns(3);
+    stats.setCoreFrames(2);
     EXPECT_EQ(stats.report(),
               "stats: frames 3\n"
+              "stats: core frames 2\n"
               "stats: frame interval (ms) p50 16.60 p99 16.80 max 16.80\n"
               "stats: work per frame (ms) p99 4.00 max 4.00\n"
               "stats: sound underruns 3\n");
