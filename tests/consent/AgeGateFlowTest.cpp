@@ -2,6 +2,8 @@
 // and a child; and what the collectors were told on the way.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "account/AccountManager.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogConfirmation.h"
@@ -131,6 +133,20 @@ TEST_P(AgeGateFlowRow, ReachesTheMainMenuWithTheFlagsOfItsClass) {
         if (!c.underAge) {
             EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << "three paragraphs";
         }
+        // The link areas over the words of this text, once the prompt has opened: the under-age
+        // profile's places are within the panel, the other's on the screen.
+        t.seconds(1);
+        const auto& profiles = c.underAge ? prompt->underAgeButtonProfiles : prompt->seniorButtonProfiles;
+        ASSERT_FALSE(profiles.empty());
+        const consent::ButtonProfile& p = profiles[0];
+        for (auto [area, position, size] :
+             {std::tuple{prompt->hyperLinkTOU.get(), p.buttonTOUPosition, p.buttonTOUSize},
+              std::tuple{prompt->hyperLinkPP.get(), p.buttonPPPosition, p.buttonPPSize}}) {
+            ASSERT_TRUE(area);
+            engine::Vector3 at = c.underAge ? area->object().localPosition : area->object().position();
+            EXPECT_EQ((engine::Vector2{at.x, at.y}), position);
+            EXPECT_EQ(area->sizeDelta, size);
+        }
         press(*prompt, "Panel/BtnOK");
     }
     ASSERT_TRUE(runUntilScene("MainMenu", 5));
@@ -157,10 +173,10 @@ TEST_P(AgeGateFlowRow, ReachesTheMainMenuWithTheFlagsOfItsClass) {
         EXPECT_EQ(socialFlag(), age >= 13 ? 1 : 0);
         EXPECT_EQ(adsFlag(), age >= 13 ? 1 : 0);
     }
-    EXPECT_EQ(
-        composition::SplashScene::NextSceneName(GameConfigs::LegalReferenceUpdated(), GameConfigs::ConsentAccepted(),
-                                        GameConfigs::AgeChanged(), GameConfigs::eCountryType()),
-        "MainMenu")
+    EXPECT_EQ(composition::SplashScene::NextSceneName(GameConfigs::LegalReferenceUpdated(),
+                                                      GameConfigs::ConsentAccepted(),
+                                                      GameConfigs::AgeChanged(), GameConfigs::eCountryType()),
+              "MainMenu")
         << "the next start goes straight to the menu";
 }
 
@@ -359,10 +375,10 @@ TEST_F(AgeGateFlow, AWithdrawalStopsWhatConsentAllowedAndItsNoticeCloses) {
     t.seconds(1);
     EXPECT_FALSE(dialog<consent::DialogWithdrawConsent>()) << "back where the user was";
     EXPECT_EQ(activeScene(), "MainMenu");
-    EXPECT_EQ(
-        composition::SplashScene::NextSceneName(GameConfigs::LegalReferenceUpdated(), GameConfigs::ConsentAccepted(),
-                                        GameConfigs::AgeChanged(), GameConfigs::eCountryType()),
-        "AgeGate");
+    EXPECT_EQ(composition::SplashScene::NextSceneName(GameConfigs::LegalReferenceUpdated(),
+                                                      GameConfigs::ConsentAccepted(),
+                                                      GameConfigs::AgeChanged(), GameConfigs::eCountryType()),
+              "AgeGate");
     size_t sent = ads()->consentsGiven().size();
     GameConfigs::SetConsentAccepted(false);
     EXPECT_EQ(ads()->consentsGiven().size(), sent) << "nothing more is sent";
@@ -527,7 +543,8 @@ TEST_F(AgeGateFlow, TheSplashReadsTheLocationPermissionThroughThePlugIn) {
     world().settings().set("device.location", "granted");
     world().prefs().setInt(GameConfigs::KEY_SHOULD_ASK_FOR_LOCATION_PERMISSION, 0);
     boot();
-    ASSERT_GE(runUntil([this] { return world().findObjectOfType<composition::SplashScene>() != nullptr; }), 0);
+    ASSERT_GE(runUntil([this] { return world().findObjectOfType<composition::SplashScene>() != nullptr; }),
+              0);
     t.frames(2);
     auto* splash = world().findObjectOfType<composition::SplashScene>();
     ASSERT_TRUE(splash);

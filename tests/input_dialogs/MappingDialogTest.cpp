@@ -177,6 +177,34 @@ TEST_F(MappingDialogTest, ResetThenCloseBringsTheSavedMappingBack) {
     EXPECT_EQ(names("BTN_A")[0], "X");
 }
 
+// The back key closes the top dialog with the close action's data: the mapping dialog's edits go.
+TEST_F(MappingDialogTest, TheBackKeyRevertsTheEditsLikeTheCloseButton) {
+    engine::files::writeAtomic(ActiveController::savedMappingFile(),
+                               R"({"BTN_A":"X,NONE","BTN_X":"A,NONE"})");
+    ActiveController::LoadMappingData(false);
+    DialogControllerMapping& dialog = open();
+    dialog.ResetMapping({});
+    ASSERT_EQ(names("BTN_A")[0], "A");
+    scene->CloseCurrentDialog(app::BaseGameDialog::BUTTON_ACTION_CLOSE);
+    EXPECT_TRUE(dialog.IsClosing());
+    EXPECT_EQ(names("BTN_A")[0], "X");
+}
+
+// Where the press-a-key prompt cannot open, the chosen place takes no key: binding is off again and the
+// table is as it was.
+TEST_F(MappingDialogTest, APromptThatCannotOpenLeavesBindingOff) {
+    DialogControllerMapping& dialog = open();
+    dialog.promptTemplate = "Templates/Dialogs/NoSuchPrompt";
+    dialog.OnBindButtonPressed("BTN_A-0");
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_FALSE(inputController->isKeyBindingEnabled);
+    in().setControllerButton(kPad, kB, true);
+    t.seconds(0.6);
+    in().setControllerButton(kPad, kB, false);
+    t.frame();
+    EXPECT_THAT(names("BTN_A"), ElementsAre("A", "NONE"));
+}
+
 TEST_F(MappingDialogTest, DoneKeepsCaptureWhileTheDialogIsOpenAndClosingItEndsCapture) {
     DialogControllerMapping& dialog = open();
     dialog.OnBindButtonPressed("BTN_A-0");
