@@ -4,7 +4,7 @@
 #include "app/GameManager.h"
 #include "composition/AppComponentTypes.h"
 #include "composition/OstrineInstaller.h"
-#include "devscreen/Test.h"
+#include "devscreen/BackendScreen.h"
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
 #include "input/runtime/ControlNavigationHandler.h"

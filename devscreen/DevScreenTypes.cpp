@@ -1,7 +1,7 @@
 #include "devscreen/DevScreenTypes.h"
 
-#include "devscreen/Test.h"
-#include "devscreen/TestCell.h"
+#include "devscreen/BackendScreen.h"
+#include "devscreen/BackendScreenCell.h"
 
 namespace devscreen {
 

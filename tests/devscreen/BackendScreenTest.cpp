@@ -10,8 +10,8 @@
 
 #include "backend/OstrineSDK.h"
 #include "composition/AppSetup.h"
-#include "devscreen/Test.h"
-#include "devscreen/TestCell.h"
+#include "devscreen/BackendScreen.h"
+#include "devscreen/BackendScreenCell.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

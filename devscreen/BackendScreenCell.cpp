@@ -1,4 +1,4 @@
-#include "devscreen/TestCell.h"
+#include "devscreen/BackendScreenCell.h"
 
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Text.h"

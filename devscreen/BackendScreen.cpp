@@ -1,11 +1,11 @@
-#include "devscreen/Test.h"
+#include "devscreen/BackendScreen.h"
 
 #include <memory>
 
 #include "account/AccountManager.h"
 #include "backend/OstrineSDK.h"
 #include "backend/RemoteFetch.h"
-#include "devscreen/TestCell.h"
+#include "devscreen/BackendScreenCell.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
