@@ -24,6 +24,27 @@ namespace input {
 
 namespace {
 
+// The fields of the ten controls (the d-pad and nine buttons), under their names, of a type that has
+// them as members dPad, btnA ... btnC3.
+template <class Self, class Binder>
+Binder defineTenControls(Binder binder) {
+    binder.field("dPad", &Self::dPad)
+        .field("btnA", &Self::btnA)
+        .field("btnB", &Self::btnB)
+        .field("btnC", &Self::btnC)
+        .field("btnX", &Self::btnX)
+        .field("btnY", &Self::btnY)
+        .field("btnZ", &Self::btnZ)
+        .field("btnC1", &Self::btnC1)
+        .field("btnC2", &Self::btnC2)
+        .field("btnC3", &Self::btnC3);
+    return binder;
+}
+
+}  // namespace
+
+namespace {
+
 using CLM = ControlLayoutManager;
 
 // Places a UI object's centre at a screen point, in the units of the canvas it is drawn on.
@@ -124,18 +145,8 @@ std::array<ButtonOverlay*, 10> AdvancedControlOverlay::Labels() const {
 }
 
 void AdvancedControlOverlay::RegisterTemplateType() {
-    using Self = AdvancedControlOverlay;
-    engine::ComponentTypes::define<Self>("AdvancedControlOverlay")
-        .field("dPad", &Self::dPad)
-        .field("btnA", &Self::btnA)
-        .field("btnB", &Self::btnB)
-        .field("btnC", &Self::btnC)
-        .field("btnX", &Self::btnX)
-        .field("btnY", &Self::btnY)
-        .field("btnZ", &Self::btnZ)
-        .field("btnC1", &Self::btnC1)
-        .field("btnC2", &Self::btnC2)
-        .field("btnC3", &Self::btnC3);
+    defineTenControls<AdvancedControlOverlay>(
+        engine::ComponentTypes::define<AdvancedControlOverlay>("AdvancedControlOverlay"));
 }
 
 // ---- ButtonDragger ----
@@ -610,17 +621,7 @@ void AdvancedControlEditor::lateUpdate() {
 
 void AdvancedControlEditor::RegisterTemplateType() {
     using Self = AdvancedControlEditor;
-    engine::ComponentTypes::define<Self>("AdvancedControlEditor")
-        .field("dPad", &Self::dPad)
-        .field("btnA", &Self::btnA)
-        .field("btnB", &Self::btnB)
-        .field("btnC", &Self::btnC)
-        .field("btnX", &Self::btnX)
-        .field("btnY", &Self::btnY)
-        .field("btnZ", &Self::btnZ)
-        .field("btnC1", &Self::btnC1)
-        .field("btnC2", &Self::btnC2)
-        .field("btnC3", &Self::btnC3)
+    defineTenControls<Self>(engine::ComponentTypes::define<Self>("AdvancedControlEditor"))
         .field("dPadSprite", &Self::dPadSprite)
         .field("btnASprite", &Self::btnASprite)
         .field("btnBSprite", &Self::btnBSprite)
