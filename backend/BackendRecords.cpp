@@ -1,5 +1,9 @@
 #include "backend/BackendRecords.h"
 
+#include <cstdint>
+#include <initializer_list>
+#include <variant>
+
 #include <nlohmann/json.hpp>
 
 namespace Brenwick {
@@ -43,158 +47,161 @@ void boolean(const json& j, const char* key, bool& out) {
         out = it->get<bool>();
 }
 
+void member(const json& j, const char* key, std::string& out) {
+    text(j, key, out);
+}
+void member(const json& j, const char* key, bool& out) {
+    boolean(j, key, out);
+}
+void member(const json& j, const char* key, int& out) {
+    integer(j, key, out);
+}
+void member(const json& j, const char* key, int64_t& out) {
+    integer(j, key, out);
+}
+
+// One member of a record under its JSON key, read by the member's type: text, a whole number or a flag.
+template <class R>
+struct Member {
+    const char* key;
+    std::variant<std::string R::*, int R::*, int64_t R::*, bool R::*> field;
+};
+
+// A record from a JSON object, member by member (what is missing or of another kind keeps its default);
+// false for anything but an object.
+template <class R>
+bool read(const json& j, R& r, std::initializer_list<Member<R>> members) {
+    if (!j.is_object())
+        return false;
+    for (const Member<R>& m : members)
+        std::visit([&](auto pointer) { member(j, m.key, r.*pointer); }, m.field);
+    return true;
+}
+
 }  // namespace
 
 bool FromJson(const json& j, TokenResult& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "accessToken", r.accessToken);
-    text(j, "refreshToken", r.refreshToken);
-    text(j, "expireDate", r.expireDate);
-    text(j, "time", r.time);
-    return true;
+    return read(j, r,
+                {{"accessToken", &TokenResult::accessToken},
+                 {"refreshToken", &TokenResult::refreshToken},
+                 {"expireDate", &TokenResult::expireDate},
+                 {"time", &TokenResult::time}});
 }
 
 bool FromJson(const json& j, Me& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "username", r.username);
-    return true;
+    return read(j, r, {{"username", &Me::username}});
 }
 
 bool FromJson(const json& j, GameCellDownloadDTO& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "gameCellId", r.gameCellId);
-    text(j, "dateUpdate", r.dateUpdate);
-    text(j, "checksum", r.checksum);
-    text(j, "url", r.url);
-    text(j, "lang", r.lang);
-    text(j, "cheat", r.cheat);
-    text(j, "category", r.category);
-    return true;
+    return read(j, r,
+                {{"gameCellId", &GameCellDownloadDTO::gameCellId},
+                 {"dateUpdate", &GameCellDownloadDTO::dateUpdate},
+                 {"checksum", &GameCellDownloadDTO::checksum},
+                 {"url", &GameCellDownloadDTO::url},
+                 {"lang", &GameCellDownloadDTO::lang},
+                 {"cheat", &GameCellDownloadDTO::cheat},
+                 {"category", &GameCellDownloadDTO::category}});
 }
 
 bool FromJson(const json& j, GameCellDTO& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "checksum", r.checksum);
-    text(j, "dateCreate", r.dateCreate);
-    text(j, "dateUpdate", r.dateUpdate);
-    text(j, "gameCellId", r.gameCellId);
-    integer(j, "hoursNumber", r.hoursNumber);
-    text(j, "platformOS", r.platformOS);
-    text(j, "status", r.status);
-    text(j, "lang", r.lang);
-    text(j, "cheat", r.cheat);
-    text(j, "category", r.category);
-    return true;
+    return read(j, r,
+                {{"checksum", &GameCellDTO::checksum},
+                 {"dateCreate", &GameCellDTO::dateCreate},
+                 {"dateUpdate", &GameCellDTO::dateUpdate},
+                 {"gameCellId", &GameCellDTO::gameCellId},
+                 {"hoursNumber", &GameCellDTO::hoursNumber},
+                 {"platformOS", &GameCellDTO::platformOS},
+                 {"status", &GameCellDTO::status},
+                 {"lang", &GameCellDTO::lang},
+                 {"cheat", &GameCellDTO::cheat},
+                 {"category", &GameCellDTO::category}});
 }
 
 bool FromJson(const json& j, CloudGameDataResult& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "_id", r._id);
-    text(j, "gameId", r.gameId);
-    text(j, "userId", r.userId);
-    text(j, "status", r.status);
-    return true;
+    return read(j, r,
+                {{"_id", &CloudGameDataResult::_id},
+                 {"gameId", &CloudGameDataResult::gameId},
+                 {"userId", &CloudGameDataResult::userId},
+                 {"status", &CloudGameDataResult::status}});
 }
 
 bool FromJson(const json& j, CloudCellDataResult& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "_id", r._id);
-    text(j, "gameDataId", r.gameDataId);
-    text(j, "datePlayUpdate", r.datePlayUpdate);
-    text(j, "fileUrl", r.fileUrl);
-    text(j, "checkSum", r.checkSum);
-    integer(j, "hoursNumber", r.hoursNumber);
-    text(j, "platformOS", r.platformOS);
-    text(j, "status", r.status);
-    boolean(j, "flagSaveAmazonS3", r.flagSaveAmazonS3);
-    return true;
+    return read(j, r,
+                {{"_id", &CloudCellDataResult::_id},
+                 {"gameDataId", &CloudCellDataResult::gameDataId},
+                 {"datePlayUpdate", &CloudCellDataResult::datePlayUpdate},
+                 {"fileUrl", &CloudCellDataResult::fileUrl},
+                 {"checkSum", &CloudCellDataResult::checkSum},
+                 {"hoursNumber", &CloudCellDataResult::hoursNumber},
+                 {"platformOS", &CloudCellDataResult::platformOS},
+                 {"status", &CloudCellDataResult::status},
+                 {"flagSaveAmazonS3", &CloudCellDataResult::flagSaveAmazonS3}});
 }
 
 bool FromJson(const json& j, CloudCellUploadResult& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "datePlayUpdate", r.datePlayUpdate);
-    text(j, "fileUrl", r.fileUrl);
-    text(j, "cellName", r.cellName);
-    text(j, "id", r.id);
-    return true;
+    return read(j, r,
+                {{"datePlayUpdate", &CloudCellUploadResult::datePlayUpdate},
+                 {"fileUrl", &CloudCellUploadResult::fileUrl},
+                 {"cellName", &CloudCellUploadResult::cellName},
+                 {"id", &CloudCellUploadResult::id}});
 }
 
 bool FromJson(const json& j, CloudControllerConfigResult& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "_id", r._id);
-    text(j, "gameDataId", r.gameDataId);
-    text(j, "userId", r.userId);
-    text(j, "status", r.status);
-    text(j, "fileUrl", r.fileUrl);
-    return true;
+    return read(j, r,
+                {{"_id", &CloudControllerConfigResult::_id},
+                 {"gameDataId", &CloudControllerConfigResult::gameDataId},
+                 {"userId", &CloudControllerConfigResult::userId},
+                 {"status", &CloudControllerConfigResult::status},
+                 {"fileUrl", &CloudControllerConfigResult::fileUrl}});
 }
 
 bool FromJson(const json& j, CloudControllerConfigUploadResult& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "_id", r._id);
-    text(j, "gameDataId", r.gameDataId);
-    text(j, "userId", r.userId);
-    text(j, "fileUrl", r.fileUrl);
-    text(j, "status", r.status);
-    return true;
+    return read(j, r,
+                {{"_id", &CloudControllerConfigUploadResult::_id},
+                 {"gameDataId", &CloudControllerConfigUploadResult::gameDataId},
+                 {"userId", &CloudControllerConfigUploadResult::userId},
+                 {"fileUrl", &CloudControllerConfigUploadResult::fileUrl},
+                 {"status", &CloudControllerConfigUploadResult::status}});
 }
 
 bool FromJson(const json& j, LoobyDataResult& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "domain", r.domain);
-    integer(j, "port", r.port);
-    text(j, "token", r.token);
-    integer(j, "expiredTime", r.expiredTime);
-    return true;
+    return read(j, r,
+                {{"domain", &LoobyDataResult::domain},
+                 {"port", &LoobyDataResult::port},
+                 {"token", &LoobyDataResult::token},
+                 {"expiredTime", &LoobyDataResult::expiredTime}});
 }
 
 bool FromJson(const json& j, ForceUpdateResponse& r) {
-    if (!j.is_object())
-        return false;
-    boolean(j, "supported", r.supported);
-    text(j, "downloadUrl", r.downloadUrl);
-    integer(j, "version", r.version);
-    return true;
+    return read(j, r,
+                {{"supported", &ForceUpdateResponse::supported},
+                 {"downloadUrl", &ForceUpdateResponse::downloadUrl},
+                 {"version", &ForceUpdateResponse::version}});
 }
 
 bool FromJson(const json& j, MailChimpResultOK& r) {
-    if (!j.is_object())
-        return false;
-    for (auto [key, field] :
-         std::initializer_list<std::pair<const char*, std::string*>>{{"id", &r.id},
-                                                                     {"email_address", &r.email_address},
-                                                                     {"unique_email_id", &r.unique_email_id},
-                                                                     {"email_type", &r.email_type},
-                                                                     {"status", &r.status},
-                                                                     {"merge_fields", &r.merge_fields},
-                                                                     {"source", &r.source},
-                                                                     {"tags_count", &r.tags_count},
-                                                                     {"tags", &r.tags},
-                                                                     {"list_id", &r.list_id},
-                                                                     {"_links", &r._links}})
-        text(j, key, *field);
-    return true;
+    using R = MailChimpResultOK;
+    return read(j, r,
+                {{"id", &R::id},
+                 {"email_address", &R::email_address},
+                 {"unique_email_id", &R::unique_email_id},
+                 {"email_type", &R::email_type},
+                 {"status", &R::status},
+                 {"merge_fields", &R::merge_fields},
+                 {"source", &R::source},
+                 {"tags_count", &R::tags_count},
+                 {"tags", &R::tags},
+                 {"list_id", &R::list_id},
+                 {"_links", &R::_links}});
 }
 
 bool FromJson(const json& j, MailChimpResult& r) {
-    if (!j.is_object())
-        return false;
-    text(j, "type", r.type);
-    text(j, "title", r.title);
-    text(j, "status", r.status);
-    text(j, "detail", r.detail);
-    text(j, "instance", r.instance);
-    return true;
+    return read(j, r,
+                {{"type", &MailChimpResult::type},
+                 {"title", &MailChimpResult::title},
+                 {"status", &MailChimpResult::status},
+                 {"detail", &MailChimpResult::detail},
+                 {"instance", &MailChimpResult::instance}});
 }
 
 template <class T>
