@@ -126,6 +126,8 @@ class AdNetwork {
     PlacementScript ScriptOf(const std::string& placement) const;
 
     bool IsInitialized() const { return initialized_; }
+    // Seconds of engine time since the start (0 before it): what a script's "ready" counts.
+    double SecondsSinceStart() const { return initialized_ ? now() - startTime_ : 0; }
     const std::string& GameId() const { return gameId_; }
     journal::CallJournal& Journal() const { return *journal_; }
 
