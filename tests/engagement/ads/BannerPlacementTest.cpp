@@ -145,14 +145,16 @@ TEST(BannerKeepOrHide, TheBannerStaysOnlyWhereTheScenesDialogsAllowIt) {
         {"main menu, no dialog", false, [](AdsInPlay&, BannerAdController&) {}, true},
         {"main menu, a dialog", false, [&](AdsInPlay& f, BannerAdController&) { confirmation(f); }, false},
         {"play scene, no dialog", true, [](AdsInPlay&, BannerAdController&) {}, false},
-        {"play scene, the pause menu alone", true, [&](AdsInPlay& f, BannerAdController&) { pauseMenu(f); }, true},
+        {"play scene, the pause menu alone", true, [&](AdsInPlay& f, BannerAdController&) { pauseMenu(f); },
+         true},
         {"play scene, the pause menu and another", true,
          [&](AdsInPlay& f, BannerAdController&) {
              pauseMenu(f);
              confirmation(f);
          },
          false},
-        {"play scene, another alone", true, [&](AdsInPlay& f, BannerAdController&) { confirmation(f); }, false},
+        {"play scene, another alone", true, [&](AdsInPlay& f, BannerAdController&) { confirmation(f); },
+         false},
         {"neither scene", true,
          [](AdsInPlay&, BannerAdController& banner) {
              banner.gameSceneKind = BannerAdController::SceneKind::None;
