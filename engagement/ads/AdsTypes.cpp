@@ -4,6 +4,9 @@
 #include "engagement/ads/BannerAdController.h"
 #include "engagement/ads/InterstitialAdController.h"
 #include "engagement/ads/RewardedVideoAdController.h"
+#include "engagement/ads/rewards/DialogChooseCharacter.h"
+#include "engagement/ads/rewards/DialogRewards.h"
+#include "engagement/ads/rewards/InGameAdsFeature.h"
 
 namespace engagement {
 
@@ -12,6 +15,9 @@ void RegisterAdsTypes() {
     BannerAdController::RegisterTemplateType();
     InterstitialAdController::RegisterTemplateType();
     RewardedVideoAdController::RegisterTemplateType();
+    InGameAdsFeature::RegisterTemplateType();
+    DialogRewards::RegisterTemplateType();
+    DialogChooseCharacter::RegisterTemplateType();
 }
 
 }  // namespace engagement
