@@ -24,7 +24,9 @@ void InterstitialAdController::inject(engine::Container& container) {
 }
 
 void InterstitialAdController::onDisable() {
-    // The routines stop with the controller; a request cut off so ends without its callbacks.
+    // A request cut off with its controller ends without its callbacks.
+    stopRoutine(kPollRoutine);
+    stopRoutine(kTimeOutRoutine);
     requestRunning_ = false;
 }
 

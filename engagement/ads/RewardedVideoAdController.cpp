@@ -20,6 +20,9 @@ void RewardedVideoAdController::inject(engine::Container& container) {
 }
 
 void RewardedVideoAdController::onDisable() {
+    // A request cut off with its controller ends without its callbacks.
+    stopRoutine(kPollRoutine);
+    stopRoutine(kTimeOutRoutine);
     requestRunning_ = false;
 }
 
