@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Raycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/adnetwork/AdNetwork.h"
@@ -52,6 +53,7 @@ AdDisplay& AdDisplay::create(engine::World& world) {
     auto& canvas = root.addComponent<engine::Canvas>();
     canvas.renderMode = engine::RenderMode::ScreenSpaceOverlay;
     canvas.sortingOrder = kSortingOrder;
+    root.addComponent<engine::GraphicRaycaster>();  // its buttons take the pointer
     auto& display = root.addComponent<AdDisplay>();
     auto* network = &AdNetwork::of(world);
 

@@ -32,6 +32,8 @@ TEST_F(AdsScriptTest, ThePauseMenusBannerSitsAtTheBottomCentreAndResumingHidesIt
                              "screenshot " +
                              shot("paused-" + size) +
                              "\n"
+                             "tap AdNetworkScreen/Banner\n"
+                             "wait 0.5\n"
                              "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnResume\n"
                              "wait 1\n"
                              "screenshot " +
@@ -51,6 +53,11 @@ TEST_F(AdsScriptTest, ThePauseMenusBannerSitsAtTheBottomCentreAndResumingHidesIt
         EXPECT_FALSE(bannerColour(*paused, middle + 170, 25));
         EXPECT_FALSE(bannerColour(*paused, middle, 55));
         EXPECT_FALSE(bannerColour(*resumed, middle, 25)) << "resuming hides it";
+        auto journal = engine::files::readText(dir_ / ("data-" + size) / "platform" / "adnetwork.jsonl");
+        ASSERT_TRUE(journal) << "the network's journal in the private storage";
+        EXPECT_NE(journal->find("\"op\":\"screen.bannerClicked\""), std::string::npos)
+            << "the tap reached the banner";
+        EXPECT_NE(journal->find("\"op\":\"classic.BannerHide\""), std::string::npos);
     }
 }
 
