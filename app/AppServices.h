@@ -92,4 +92,11 @@ class IStartupScene {
     virtual void ShowLocationSettingsInstruction() = 0;
 };
 
+// The pause menu, as the banner's keep-or-hide rule asks for it: over the play scene the banner stays only
+// while the pause menu is the one dialog open.
+class IPauseMenu {
+  public:
+    virtual ~IPauseMenu() = default;
+};
+
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "engagement/DialogSubscribeNews.h"
 #include "engagement/PromptRules.h"
 #include "engagement/ads/AdsManager.h"
+#include "engagement/ads/AdsTypes.h"
 #include "engagement/analytics/AnalyticsManager.h"
 #include "engagement/notifications/FirebaseManager.h"
 #include "engagement/notifications/PushNotificationManager.h"
@@ -26,6 +27,7 @@ void RegisterEngagementTypes() {
     ComponentTypes::define<WebviewManager>("WebviewManager");
     ComponentTypes::define<PromptRules>("PromptRules");
     DialogSubscribeNews::RegisterTemplateType();
+    RegisterAdsTypes();
 }
 
 void BindEngagementManagers(app::CoreBindings& bindings) {

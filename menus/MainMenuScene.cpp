@@ -12,6 +12,8 @@
 #include "app/NetworkManager.h"
 #include "app/SceneOpener.h"
 #include "engagement/ads/AdsManager.h"
+#include "engagement/ads/BannerAdController.h"
+#include "engagement/ads/InterstitialAdController.h"
 #include "engagement/web/WebviewManager.h"
 #include "engine/core/Container.h"
 #include "engine/core/World.h"
@@ -185,6 +187,12 @@ void MainMenuScene::OnCloseFeedbackDialog() {
 
 void MainMenuScene::StartOstrine(const std::string& /*text*/) {
     StopMusic();
+    if (auto* banner = object().getComponent<engagement::BannerAdController>()) {
+        banner->onActionBannerLoadedEvent = nullptr;
+        banner->DestroyBanner();
+    }
+    if (auto* interstitial = object().getComponent<engagement::InterstitialAdController>())
+        interstitial->onActionInterstitialClosedEvent = nullptr;
     if (auto* opener = world().findObjectOfType<app::SceneOpener>())
         opener->OpenScene(kLoadingScene);
 }

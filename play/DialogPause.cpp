@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "app/IMenuNavigation.h"
 #include "app/NetworkManager.h"
+#include "engagement/ads/BannerAdController.h"
 #include "engine/core/Container.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
@@ -45,6 +46,8 @@ bool DialogPause::IsOnline() const {
 }
 
 void DialogPause::awake() {
+    if (auto* scene = playScene(); scene && !bannerController)
+        bannerController = scene->bannerController;
     auto* label = txtTimeOut.get();
     if (!IsOnline()) {
         if (label)
@@ -66,6 +69,30 @@ void DialogPause::awake() {
 void DialogPause::onEnable() {
     if (auto* rewards = btnRewards.get())
         rewards->setActive(false);
+}
+
+void DialogPause::onDisable() {
+    if (auto* banner = bannerController.get())
+        banner->HideAdsBanner(false);
+}
+
+void DialogPause::SetAllowShowAds(bool allow) {
+    allowShowAds = allow;
+    if (auto* banner = bannerController.get(); banner && allow)
+        banner->ShowAdsBanner(true);
+}
+
+void DialogPause::OnRewardButtonClicked(const std::string& /*data*/) {
+    auto* manager = GameManager();
+    if (!manager)
+        return;
+    auto* network = world().container().tryResolve<app::NetworkManager>();
+    if (network && network->IsConnect()) {
+        manager->Dialogs().Open(rewardsDialogTemplate, "", true);
+        return;
+    }
+    manager->Dialogs().OpenNoInternet(
+        {.onTryAgain = engine::bindRef(this, &DialogPause::OnRewardButtonClicked), .closeWithEscape = true});
 }
 
 void DialogPause::start() {
@@ -132,6 +159,7 @@ bool DialogPause::ShouldReportScore(int score, bool signedIn, bool cheatEnabled)
 
 void DialogPause::OnOpen(const std::string& data) {
     BaseGameDialog::OnOpen(data);
+    SetAllowShowAds(allowShowAds);
     ReportHighScore();
 }
 
@@ -277,7 +305,8 @@ void DialogPause::RegisterTemplateType() {
         .method("OnMainClicked", &DialogPause::OnMainClicked)
         .method("OnShareClicked", &DialogPause::OnShareClicked)
         .method("OnSaveClicked", &DialogPause::OnSaveClicked)
-        .method("OnOptionsClicked", &DialogPause::OnOptionsClicked);
+        .method("OnOptionsClicked", &DialogPause::OnOptionsClicked)
+        .method("OnRewardButtonClicked", &DialogPause::OnRewardButtonClicked);
 }
 
 }  // namespace play

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/AppServices.h"
 #include "app/BaseGameDialog.h"
 #include "engine/core/Ref.h"
 #include "play/SlotAccount.h"
@@ -15,6 +16,10 @@ namespace app {
 class DialogLoading;
 }
 
+namespace engagement {
+class BannerAdController;
+}
+
 namespace play {
 
 // The in-game menu the play scene opens from its pause button (the play scene pauses the game and binds
@@ -23,7 +28,7 @@ namespace play {
 // counts down how long the partner is still waited for. Resume and save are locked for a second after a
 // press (the release runs on the play scene, so it happens even after the menu has closed); the main-menu
 // button has no lock, but its exit prompt covers the menu.
-class DialogPause : public app::BaseGameDialog {
+class DialogPause : public app::BaseGameDialog, public app::IPauseMenu {
   public:
     using Callback = std::function<void(const std::string&)>;
 
@@ -47,7 +52,12 @@ class DialogPause : public app::BaseGameDialog {
     Callback onShareButtonClicked;
     Callback onSaveButtonClicked;
     Callback onOptionsButtonClicked;
-    bool AllowShowAds = true;
+    // True at first; set true, it asks for the banner at once, centred.
+    bool AllowShowAds() const { return allowShowAds; }
+    void SetAllowShowAds(bool allow);
+    // The banner placement, looked up in the play scene when the menu is made.
+    engine::Ref<engagement::BannerAdController> bannerController;
+    std::string rewardsDialogTemplate = "Templates/Engagement/DialogRewards";
 
     // ---- State ----
     engine::Ref<engine::SceneObject> m_Buttons;
@@ -66,6 +76,8 @@ class DialogPause : public app::BaseGameDialog {
     void OnShareClicked(bool connected = true);
     void OnSaveClicked();
     void OnOptionsClicked();
+    // Connected: the rewards dialog; offline: the no-internet dialog whose retry comes back here.
+    void OnRewardButtonClicked(const std::string& data);
 
     // Whether the score goes to the leaderboard: a score above 0, a signed-in player, no cheats.
     static bool ShouldReportScore(int score, bool signedIn, bool cheatEnabled);
@@ -74,6 +86,7 @@ class DialogPause : public app::BaseGameDialog {
 
     void awake() override;
     void onEnable() override;
+    void onDisable() override;
     void start() override;
     void OnUpdateDialog() override;
 
@@ -88,6 +101,8 @@ class DialogPause : public app::BaseGameDialog {
     void OnSyncSucceeded();
     void OnSyncFailed(SlotAccount::SyncError error);
     void ContinueWithoutSync();
+
+    bool allowShowAds = true;
 };
 
 }  // namespace play

@@ -12,6 +12,7 @@
 #include "app/GameManager.h"
 #include "emulation/OstrineManager.h"
 #include "engagement/ads/AdsManager.h"
+#include "engagement/ads/InterstitialAdController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Container.h"
 #include "engine/core/SceneObject.h"
@@ -57,6 +58,8 @@ void DialogRewind::onEnable() {
 }
 
 void DialogRewind::start() {
+    if (auto* scene = world().findObjectOfType<PlayGameScene>(); scene && !interstitialController)
+        interstitialController = scene->interstitialController;
     if (auto* ring = m_CooldownObject.get()) {
         m_MeshFilter = ring->getComponent<engine::MeshFilter>();
         if (!m_MeshFilter)
@@ -215,6 +218,10 @@ void DialogRewind::Rewind() {
     world().prefs().setInt(KEY_REWIND_COUNT, rewindCount);
     m_CanRewind = false;
     m_TimeCooldown = m_TimeCooldownMax;
+    if (auto* interstitial = interstitialController.get()) {
+        interstitial->onActionInterstitialClosedEvent = nullptr;
+        interstitial->onActionInterstitialShownEvent = nullptr;
+    }
     auto* host = m_ostrineManager.get();
     if (!host)
         return;

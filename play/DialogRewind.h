@@ -22,7 +22,8 @@ class Dialog2Buttons;
 
 namespace engagement {
 class AdsManager;
-}
+class InterstitialAdController;
+}  // namespace engagement
 
 namespace emulation {
 class OstrineManager;
@@ -65,6 +66,8 @@ class DialogRewind : public engine::Behaviour {
 
     int rewindCount = 0;
     engine::Ref<app::Dialog2Buttons> confirmDialog;
+    // The interstitial placement, looked up at start; the rewind drops its listeners.
+    engine::Ref<engagement::InterstitialAdController> interstitialController;
 
     void Setup(engagement::AdsManager* adsManager, emulation::OstrineManager* host);
     void OnRewindButtonClicked(const std::string& data);

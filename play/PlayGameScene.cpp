@@ -16,6 +16,9 @@
 #include "app/SceneOpener.h"
 #include "emulation/OstrineManager.h"
 #include "engagement/ads/AdsManager.h"
+#include "engagement/ads/BannerAdController.h"
+#include "engagement/ads/InterstitialAdController.h"
+#include "engagement/ads/RewardedVideoAdController.h"
 #include "engagement/web/WebviewManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Container.h"
@@ -99,6 +102,7 @@ void PlayGameScene::onEnable() {
         input->setEnabled(true);
     if (!ostrineManager)
         ostrineManager = world().findObjectOfType<emulation::OstrineManager>();
+    FindAdControllers();
     if (auto* layout = world().findObjectOfType<input::ControlLayoutManager>()) {
         layout->onButtonLayout = engine::bindRef(this, [](PlayGameScene& scene, int buttonLayout) {
             if (auto* host = scene.ostrineManager.get())
@@ -242,6 +246,8 @@ void PlayGameScene::Resume(const std::string& /*sender*/) {
 }
 
 void PlayGameScene::ReturnToGame(const std::string& /*data*/) {
+    if (auto* interstitial = interstitialController.get())
+        interstitial->onActionInterstitialShownEvent = nullptr;
     if (auto* host = ostrineManager.get())
         host->ResumeGame();
     SetMusicVolume(1);
@@ -313,13 +319,13 @@ void PlayGameScene::_OnClickSave(const std::string& /*msg*/) {
 
 void PlayGameScene::_OnClickCancel(const std::string& /*msg*/) {
     if (auto* pause = dialogPause.get())
-        pause->AllowShowAds = false;
+        pause->SetAllowShowAds(false);
     openMainMenu();
 }
 
 void PlayGameScene::_OnClickResume(const std::string& /*msg*/) {
     if (auto* pause = dialogPause.get()) {
-        pause->AllowShowAds = false;
+        pause->SetAllowShowAds(false);
         pause->OnResumeClicked();
     }
 }
@@ -386,7 +392,7 @@ void PlayGameScene::OnSaveCompletedAndGoMainMenu(const std::string& data) {
         return;
     }
     if (auto* pause = dialogPause.get())
-        pause->AllowShowAds = false;
+        pause->SetAllowShowAds(false);
     openMainMenu();
 }
 
@@ -448,7 +454,7 @@ void PlayGameScene::OpenFeedbackDialog(const std::string& /*data*/) {
         webviewFeedback->setAsLastSibling();
         webviewFeedback->setActive(true);
         if (auto* pause = dialogPause.get())
-            pause->AllowShowAds = false;
+            pause->SetAllowShowAds(false);
         OnEnableIconLoading(true);
     } else if (auto* manager = GameManager()) {
         manager->Dialogs().OpenNoInternet(
@@ -464,7 +470,7 @@ void PlayGameScene::OnCloseFeedbackDialog() {
     OnEnableIconLoading(false);
     PlayInterfaceSound(app::SFX_ID::CLOSE);
     if (auto* pause = dialogPause.get())
-        pause->AllowShowAds = true;
+        pause->SetAllowShowAds(true);
 }
 
 void PlayGameScene::OnEnableIconLoading(bool status) {
@@ -543,6 +549,8 @@ void PlayGameScene::onDisable() {
     // A loaded slot's cheat flag belongs to its session; the next game starts clean.
     if (auto* slots = saves::GameSave::Instance())
         slots->CheatEnabled = false;
+    if (auto* banner = bannerController.get())
+        banner->onActionBannerLoadedEvent = nullptr;
 }
 
 void PlayGameScene::onDestroy() {
@@ -550,6 +558,17 @@ void PlayGameScene::onDestroy() {
     input::TouchControls::of(world()).setEnabled(false);
     world().application().setSleepTimeout(engine::Application::kSleepSystemSetting);
     UnregisterMultiplayer();
+    if (auto* banner = bannerController.get())
+        banner->DestroyBanner();
+}
+
+void PlayGameScene::FindAdControllers() {
+    if (!interstitialController)
+        interstitialController = object().getComponent<engagement::InterstitialAdController>();
+    if (!rewardedVideoController)
+        rewardedVideoController = object().getComponent<engagement::RewardedVideoAdController>();
+    if (!bannerController)
+        bannerController = object().getComponent<engagement::BannerAdController>();
 }
 
 void PlayGameScene::RegisterMultiplayer() {
@@ -585,7 +604,7 @@ void PlayGameScene::OnQuitMultiplayer(const std::string& /*data*/) {
         SendMultiplayerOnlineEventInternal(MenuEvent::ON_BACK_TO_MAINMENU);
     }
     if (auto* pause = dialogPause.get())
-        pause->AllowShowAds = false;
+        pause->SetAllowShowAds(false);
     openMainMenu();
 }
 

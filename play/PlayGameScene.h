@@ -24,6 +24,9 @@ class FacebookManager;
 
 namespace engagement {
 class AdsManager;
+class BannerAdController;
+class InterstitialAdController;
+class RewardedVideoAdController;
 class WebviewManager;
 }  // namespace engagement
 
@@ -76,6 +79,10 @@ class PlayGameScene : public app::BaseGameScene, public app::IPlayGameScene {
     engine::Ref<engine::SceneObject> webViewIconLoading;
     engine::Ref<engine::RectTransform> webViewRectTrans;
     engine::Ref<DialogRewind> dialogRewind;
+    // The ad placements, found on the scene's object when not set.
+    engine::Ref<engagement::InterstitialAdController> interstitialController;
+    engine::Ref<engagement::RewardedVideoAdController> rewardedVideoController;
+    engine::Ref<engagement::BannerAdController> bannerController;
     std::string pauseDialogTemplate = "Templates/Play/DialogPause";
     std::string settingsDialogTemplate = "Templates/Menus/DialogSettings";
     std::string saveLoadDialogTemplate = "Templates/Play/DialogSaveLoad";
@@ -162,6 +169,7 @@ class PlayGameScene : public app::BaseGameScene, public app::IPlayGameScene {
     void RegisterMultiplayer();
     void UnregisterMultiplayer();
     engagement::AdsManager* adsManager() const;
+    void FindAdControllers();
     account::FacebookManager* facebookManager();
     void openSaveDialog(bool goToMenu);
     void openMainMenu();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "platform/adnetwork/AdNetwork.h"
 
 namespace shell {
 
@@ -118,6 +119,9 @@ const std::vector<SettingRule>& appSettingRules() {
             {"network.dns.local", "comma-separated addresses", anyText()},
             {"toolkit.dns.global", "comma-separated addresses", anyText()},
             {"toolkit.dns.local", "comma-separated addresses", anyText()},
+            {"ads.<placement>",
+             "never, or ready:S followed by any of ,empty ,result:finished|skipped|failed ,after:S",
+             [](std::string_view v) { return platform::adnetwork::parseScript(v).has_value(); }},
             {"dev.backendScreen", "0 or 1", oneOf({"0", "1"})},
             {"debug.verbose", "0 or 1", oneOf({"0", "1"})},
             {"debug.inputLatency", "0 or 1", oneOf({"0", "1"})},

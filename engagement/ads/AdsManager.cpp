@@ -5,6 +5,7 @@
 #include "engagement/analytics/AnalyticsManager.h"
 #include "engine/core/Container.h"
 #include "engine/core/Routine.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "toolkit/OstrineDebug.h"
 
 namespace engagement {
@@ -15,10 +16,10 @@ void AdsManager::inject(engine::Container& container) {
 }
 
 void AdsManager::InitAndPreload() {
-    if (inited_ || waiting_)
+    if (IsAdsManagerInited() || waiting_)
         return;
     if (app::GameConfigs::CanCollectData()) {
-        Start();
+        Init();
         return;
     }
     // Nothing that needs consent runs before it.
@@ -26,7 +27,7 @@ void AdsManager::InitAndPreload() {
     startRoutine("WaitForConsent", [](AdsManager* self) -> engine::Routine {
         co_await engine::waitUntil([] { return app::GameConfigs::CanCollectData(); });
         self->waiting_ = false;
-        self->Start();
+        self->Init();
     }(this));
 }
 
@@ -34,21 +35,31 @@ void AdsManager::setConsent(const std::string& consent) {
     consents_.push_back(consent);
     consentGiven_ = consent == "true";
     MyClasses::OstrineDebug::Log("ADS", "consent " + consent);
+    auto& network = platform::adnetwork::AdNetwork::of(world());
+    platform::adnetwork::MetaData classic{.category = "gdpr"};
+    classic.Set("consent", consent);
+    network.Classic().SetMetaData(classic);
+    platform::adnetwork::MetaData content{.category = "gdpr"};
+    content.Set("consent", consent);
+    network.Content().SetMetaData(content);
 }
 
-void AdsManager::Start() {
-    if (inited_)
+void AdsManager::Init() {
+    // While the tutorial has ads switched off the guard reads not started, so the SDK is started again.
+    if (IsAdsManagerInited())
         return;
     if (app::GameConfigs::isInCountryIndex()) {
         auto* accounts = accounts_.get();
         setConsent(accounts && accounts->IsUnderAge() ? "false" : "true");
         consentPassed_ = true;
     }
-    networkGameId_ = app::GameConfigs::android_gameID();
+    auto& network = platform::adnetwork::AdNetwork::of(world());
+    network.Classic().SetDebugMode(false);
+    network.Content().Initialize(app::GameConfigs::android_gameID(), false);
     inited_ = true;
-    MyClasses::OstrineDebug::Log("ADS", "ads started with " + networkGameId_);
+    MyClasses::OstrineDebug::Log("ADS", "ads started");
     if (auto* analytics = analytics_.get())
-        analytics->OnAdsInitialised();
+        analytics->AdInitialize();
 }
 
 }  // namespace engagement

@@ -199,7 +199,7 @@ TEST_F(PlaySceneTest, TheExitPromptOffersSaveOrQuitAndQuitGoesToTheMainMenu) {
     ASSERT_TRUE(prompt->txtButtonNamePositive);
     EXPECT_EQ(prompt->txtButtonNamePositive->text(), "Save game");
     scene->_OnClickCancel("");
-    EXPECT_FALSE(scene->dialogPause->AllowShowAds);
+    EXPECT_FALSE(scene->dialogPause->AllowShowAds());
     EXPECT_TRUE(runUntilScene("MainMenu"));
 }
 
@@ -402,7 +402,7 @@ TEST_F(PlaySceneTest, TheExitPromptOfAnUnderAgeUserOffersResumeInsteadOfSave) {
     EXPECT_EQ(prompt->txtContent->text(), "Leave the game? Progress since your last save will be lost.");
     scene->_OnClickResume("");
     EXPECT_EQ(host->State(), ConsoleState::Playing);
-    EXPECT_FALSE(scene->dialogPause->AllowShowAds);
+    EXPECT_FALSE(scene->dialogPause->AllowShowAds());
     world().container().unbind<app::IAccountState>();
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engagement {
+
+// The ad placements' component types, for the scene templates.
+void RegisterAdsTypes();
+
+}  // namespace engagement
