@@ -95,6 +95,21 @@ struct WindowRig {
     }
 };
 
+// The busy screen in a world on the real clock, shown by the window loop, its first frames run.
+struct ScreenLoop {
+    engine::SystemClock clock;
+    engine::World world{clock};
+    WindowLoop loop;
+
+    explicit ScreenLoop(DesktopWindow& window)
+        : loop(world, window, {.picture = [this] { return &frame(); }}) {
+        buildScreen();
+        engine::ScreenRenderer::of(world).renderEveryFrame(true);
+        loop.run(30);  // the first frames make the window's texture and settle the server
+    }
+    const engine::RgbaImage& frame() { return engine::ScreenRenderer::of(world).frame(); }
+};
+
 // 600 frames of the window loop on a virtual X server, each composing the screen above and showing it:
 // how long each frame takes to make (events, world frame with its rendering, presenting), and how far
 // apart frames begin. Holding 60 frames a second means the 99th percentile of the first stays under
@@ -103,13 +118,8 @@ void BM_WindowLoop(benchmark::State& state) {
     WindowRig rig;
     if (!rig.open(state))
         return;
-    engine::SystemClock clock;
-    engine::World world(clock);
-    buildScreen();
-    auto& renderer = engine::ScreenRenderer::of(world);
-    renderer.renderEveryFrame(true);
-    WindowLoop loop(world, *rig.window, {.picture = [&renderer] { return &renderer.frame(); }});
-    loop.run(30);  // the first frames make the window's texture and settle the server
+    ScreenLoop screen(*rig.window);
+    WindowLoop& loop = screen.loop;
     loop.recordTimings(true);
     for (auto _ : state)
         loop.run(static_cast<long>(state.range(0)));
@@ -143,13 +153,8 @@ void BM_InputWait(benchmark::State& state) {
     WindowRig rig;
     if (!rig.open(state))
         return;
-    engine::SystemClock clock;
-    engine::World world(clock);
-    buildScreen();
-    auto& renderer = engine::ScreenRenderer::of(world);
-    renderer.renderEveryFrame(true);
-    WindowLoop loop(world, *rig.window, {.picture = [&renderer] { return &renderer.frame(); }});
-    loop.run(30);
+    ScreenLoop screen(*rig.window);
+    WindowLoop& loop = screen.loop;
     loop.recordInputWaits(true);
     std::atomic<bool> done{false};
     std::thread presser([&done] {

@@ -9,9 +9,9 @@ namespace engine::raster::detail {
 
 namespace {
 
-// A draw's target lines are kept with everything they were made from: the sampling taps, the tint, the effect, the
-// target's height and a copy of the texels read. A draw that matches one in all of these (the texels
-// compared byte for byte, so a texture changed in place is seen) lays down the kept lines again.
+// A draw's target lines are kept with everything they were made from: the sampling taps, the tint, the
+// effect, the target's height and a copy of the texels read. A draw that matches one in all of these (the
+// texels compared byte for byte, so a texture changed in place is seen) lays down the kept lines again.
 struct KeptDraw {
     const Texture2D* texture = nullptr;
     int textureWidth = 0, targetHeight = 0;
@@ -108,17 +108,9 @@ class KeptDraws {
                                        bool smooth, const ReadTexels& read) {
         KeptDraw d{&texture, texture.width(), target.height(), px, xs, ys, tint, effect, smooth, {}, {}, {}};
         read.copy(texture, d.texels);
-        std::optional<RowSource> previous;
-        for (int y = px.y0; y < px.y1; ++y) {
-            const Tap& ty = ys[static_cast<size_t>(y - px.y0)];
-            const int screenRow = target.height() - 1 - y;
-            RowSource source = maker.sourceOf(ty, screenRow);
-            if (source != previous) {
-                maker.make(ty, screenRow, d.lines.emplace_back());
-                previous = source;
-            }
-            d.lineOfRow.push_back(static_cast<uint32_t>(d.lines.size() - 1));
-        }
+        maker.eachRow(
+            px, ys, target.height(), [&]() -> TargetLine& { return d.lines.emplace_back(); },
+            [&](int) { d.lineOfRow.push_back(static_cast<uint32_t>(d.lines.size() - 1)); });
         bytes_ += d.bytes();
         draws_.push_front(std::move(d));
         return draws_.begin();

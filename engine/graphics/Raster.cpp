@@ -58,10 +58,7 @@ void drawBilinearRows(RgbaImage& target, const PixelRect& px, const Texture2D& t
     right.resize(width);
     out.resize(width);
     blended.resize(used * BPP);
-    weights.resize(width * 4);
-    for (size_t k = 0; k < width; ++k)
-        for (size_t c = 0; c < 4; ++c)
-            weights[k * 4 + c] = static_cast<uint16_t>(xs[k].f);
+    channelWeights(xs, weights);
 
     const Tap* previous = nullptr;
     for (int y = px.y0; y < px.y1; ++y) {

@@ -171,6 +171,14 @@ inline std::vector<Tap> sampleAxis(int first, int count, float start, float leng
     return taps;
 }
 
+// Each column's weight of its second texel, once for each of a pixel's four channels.
+inline void channelWeights(const std::vector<Tap>& xs, std::vector<uint16_t>& weights) {
+    weights.resize(xs.size() * 4);
+    for (size_t k = 0; k < xs.size(); ++k)
+        for (size_t c = 0; c < 4; ++c)
+            weights[k * 4 + c] = static_cast<uint16_t>(xs[k].f);
+}
+
 struct Tint {
     int r, g, b, a;  // 0..256
     bool white() const { return r == 256 && g == 256 && b == 256 && a == 256; }

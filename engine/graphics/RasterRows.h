@@ -115,10 +115,7 @@ class RowMaker {
             left.resize(width_);
             right.resize(width_);
             blended.resize(used_ * BPP);
-            weights.resize(width_ * 4);
-            for (size_t k = 0; k < width_; ++k)
-                for (size_t c = 0; c < 4; ++c)
-                    weights[k * 4 + c] = static_cast<uint16_t>(xs[k].f);
+            channelWeights(xs, weights);
         }
     }
 
@@ -129,6 +126,24 @@ class RowMaker {
     RowSource sourceOf(const Tap& ty, int screenRow) const {
         return {ty.i0, smooth_ ? ty.i1 : ty.i0, smooth_ ? ty.f : 0,
                 effect_ == ShaderEffect::Scanlines ? (screenRow & 1) : 0};
+    }
+
+    // Goes down the draw's target rows: where a row takes its pixels from another place than the row
+    // before, a line is made into newLine(); then row(y) is told of each row.
+    template <class NewLine, class Row>
+    void eachRow(const PixelRect& px, const std::vector<Tap>& ys, int targetHeight, NewLine&& newLine,
+                 Row&& row) {
+        std::optional<RowSource> previous;
+        for (int y = px.y0; y < px.y1; ++y) {
+            const Tap& ty = ys[static_cast<size_t>(y - px.y0)];
+            const int screenRow = targetHeight - 1 - y;
+            RowSource source = sourceOf(ty, screenRow);
+            if (source != previous) {
+                make(ty, screenRow, newLine());
+                previous = source;
+            }
+            row(y);
+        }
     }
 
     void make(const Tap& ty, int screenRow, TargetLine& line) {
@@ -181,17 +196,9 @@ void drawByRows(RgbaImage& target, const PixelRect& px, const Texture2D& texture
                 const std::vector<Tap>& ys, Tint tint, ShaderEffect effect, bool smooth) {
     RowMaker<BPP> maker(texture, px, xs, tint, effect, smooth);
     static thread_local TargetLine line;
-    std::optional<RowSource> previous;
-    for (int y = px.y0; y < px.y1; ++y) {
-        const Tap& ty = ys[static_cast<size_t>(y - px.y0)];
-        const int screenRow = target.height() - 1 - y;
-        RowSource source = maker.sourceOf(ty, screenRow);
-        if (source != previous) {
-            maker.make(ty, screenRow, line);
-            previous = source;
-        }
-        line.writeTo(pixelAt(target, px.x0, y));
-    }
+    maker.eachRow(
+        px, ys, target.height(), []() -> TargetLine& { return line; },
+        [&](int y) { line.writeTo(pixelAt(target, px.x0, y)); });
 }
 
 }  // namespace engine::raster::detail
