@@ -11,13 +11,15 @@
 #include "engine/core/Container.h"
 #include "engine/core/World.h"
 #include "menus/MainMenuScene.h"
-#include "play/SlotAccount.h"
+#include "account/SlotAccount.h"
 #include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
 
 namespace play {
+
+using account::SlotAccount;
 
 namespace {
 

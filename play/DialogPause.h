@@ -5,7 +5,7 @@
 
 #include "app/BaseGameDialog.h"
 #include "engine/core/Ref.h"
-#include "play/SlotAccount.h"
+#include "account/SlotAccount.h"
 
 namespace engine {
 class Text;
@@ -16,6 +16,8 @@ class DialogLoading;
 }
 
 namespace play {
+
+using account::SlotAccount;
 
 // The in-game menu the play scene opens from its pause button (the play scene pauses the game and binds
 // the callbacks): resume, main menu, save, share and options. It reports the high score to the

@@ -10,11 +10,13 @@
 #include "engine/ui/Text.h"
 #include "play/ButtonSaveSlot.h"
 #include "play/DataGameFlow.h"
-#include "play/SlotAccount.h"
+#include "account/SlotAccount.h"
 #include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 
 namespace play {
+
+using account::SlotAccount;
 
 namespace {
 

@@ -60,7 +60,7 @@ TEST_F(AccountSaveGame, SuccessStoresTimeLanguageAndLowerCaseCheat) {
     EXPECT_FALSE(accounts->HasLocalSaveForReconnect());
 }
 
-TEST_F(AccountSaveGame, AnOfflineSaveIsOfferedOnReconnectUntilAnOnlineSaveDeletesIt) {
+TEST_F(AccountSaveGame, AnOfflineSaveStaysUntilItWasMovedIntoTheCloud) {
     online(false);
     EXPECT_EQ(save(0), std::optional<bool>(true));
     EXPECT_TRUE(saves().IsExist(-1));
@@ -69,8 +69,13 @@ TEST_F(AccountSaveGame, AnOfflineSaveIsOfferedOnReconnectUntilAnOnlineSaveDelete
 
     online(true);
     save(0);
-    EXPECT_FALSE(saves().IsExist(-1)) << "the offline file goes first when connected";
-    EXPECT_FALSE(accounts->HasLocalSaveForReconnect()) << "the flag alone offers nothing";
+    EXPECT_TRUE(saves().IsExist(-1)) << "the only copy of the offline save is kept while it waits";
+    EXPECT_TRUE(accounts->HasLocalSaveForReconnect());
+
+    accounts->SetHasLocalSaveForReconnect(false);
+    save(0);
+    EXPECT_FALSE(saves().IsExist(-1)) << "once moved, the next connected save deletes it";
+    EXPECT_FALSE(accounts->HasLocalSaveForReconnect());
 }
 
 TEST_F(AccountSaveGame, AFailedSaveStoresNothing) {

@@ -8,14 +8,14 @@ namespace engine {
 class World;
 }
 
-namespace play {
+namespace account {
 
-// What the slot flows, the save/load dialog and the pause menu ask of the player's account: the sign-in, the
+// What the slot flows, the save/load dialog, the pause menu and the start-game dialog ask of the player's account: the sign-in, the
 // token, the upload of the offline save and the cloud sync of the slots. Every call goes to the account
 // manager or the services manager unless this world holds an answer of its own for it (a test plays a
 // signed-in player, a cloud that takes the upload or a running sync so).
 struct SlotAccount {
-    using SyncError = account::AccountManager::ESaveSyncingError;
+    using SyncError = AccountManager::ESaveSyncingError;
 
     std::function<bool()> isSignedIn;
     std::function<void(std::function<void(bool)>)> isAccessTokenValid;
@@ -44,4 +44,4 @@ struct SlotAccount {
     static void StopSaveSyncing();
 };
 
-}  // namespace play
+}  // namespace account
