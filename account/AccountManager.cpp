@@ -56,7 +56,9 @@ void AccountManager::start() {
         sdk->Setup(GAME_INFO_ID);
         engine::Ref<AccountManager> self(this);
         sdk->isUnderAge = [self] { return self && self->IsUnderAge(); };
-        sdk->saveLanguage = [self] { return self ? self->GameSaveManager().CurrentSaveLanguage() : std::string(); };
+        sdk->saveLanguage = [self] {
+            return self ? self->GameSaveManager().CurrentSaveLanguage() : std::string();
+        };
         sdk->cheatEnabled = [self] { return self && self->GameSaveManager().CheatEnabled; };
     }
     if (!object().getComponent<ServicesManager>())
@@ -281,9 +283,10 @@ void AccountManager::LoginGooglePlay(const std::string& authCode) {
         _OnLoginError(Brenwick::OstrineSDK::ERR_EXCEPTION, "no backend client");
         return;
     }
-    sdk->AuthenticateGG(
-        authCode, engine::bindRef(this, [](AccountManager& accounts, Brenwick::TokenResult) { accounts._OnLoginSuccessful(); }),
-        engine::bindRef(this, &AccountManager::_OnLoginError));
+    sdk->AuthenticateGG(authCode,
+                        engine::bindRef(this, [](AccountManager& accounts,
+                                                 Brenwick::TokenResult) { accounts._OnLoginSuccessful(); }),
+                        engine::bindRef(this, &AccountManager::_OnLoginError));
 }
 
 void AccountManager::_ShowLoading() {
@@ -316,41 +319,43 @@ void AccountManager::_OnLoginSuccessful() {
     }
     if (auto* sdk = Sdk())
         sdk->GetUserID_New(
-            engine::bindRef(this,
-                            [](AccountManager& accounts, const std::string& playerId) {
-                                if (auto* analytics = accounts.Analytics())
-                                    analytics->UpdateUserProperties(&playerId);
-                                auto* client = accounts.Sdk();
-                                if (!client)
-                                    return;
-                                client->GetGameCellList_New(
-                                    engine::bindRef(&accounts,
-                                                    [](AccountManager& self, std::vector<Cell> cells) {
-                                                        self.mListCell = std::move(cells);
-                                                        self.SyncSave();
-                                                    }),
-                                    engine::bindRef(&accounts, [](AccountManager& self, int code, const std::string& m) {
-                                        logError("the cloud cells were not listed (" + std::to_string(code) + "): " + m);
-                                        self.HideLoadingAfterLoginConfirm("");
-                                    }));
-                            }),
+            engine::bindRef(
+                this,
+                [](AccountManager& accounts, const std::string& playerId) {
+                    if (auto* analytics = accounts.Analytics())
+                        analytics->UpdateUserProperties(&playerId);
+                    auto* client = accounts.Sdk();
+                    if (!client)
+                        return;
+                    client->GetGameCellList_New(
+                        engine::bindRef(&accounts,
+                                        [](AccountManager& self, std::vector<Cell> cells) {
+                                            self.mListCell = std::move(cells);
+                                            self.SyncSave();
+                                        }),
+                        engine::bindRef(&accounts, [](AccountManager& self, int code, const std::string& m) {
+                            logError("the cloud cells were not listed (" + std::to_string(code) + "): " + m);
+                            self.HideLoadingAfterLoginConfirm("");
+                        }));
+                }),
             [](int code, const std::string& message) {
                 logError("the player id was not fetched (" + std::to_string(code) + "): " + message);
             });
     if (services && services->updateButtonStatusAction)
         services->updateButtonStatusAction(true);
     auto* games = Games();
-    mDialogLoginSuccess = games ? games->Dialogs().OpenConfirmation({
-                                      .title = text("_DIALOG_TITLE_SIGN_IN_GAME_SERVER"),
-                                      .content = text("_DIALOG_CONTENT_SIGNED_IN_SUCCESS"),
-                                      .contentAnchor = engine::TextAnchor::UpperCenter,
-                                      .onConfirm = engine::bindRef(this,
-                                                                   [](AccountManager& accounts, const std::string& data) {
-                                                                       accounts.HideLoadingAfterLoginConfirm(data);
-                                                                       accounts.OnUserLoginConfirmedAction(data);
-                                                                   }),
-                                  })
-                                : nullptr;
+    mDialogLoginSuccess =
+        games ? games->Dialogs().OpenConfirmation({
+                    .title = text("_DIALOG_TITLE_SIGN_IN_GAME_SERVER"),
+                    .content = text("_DIALOG_CONTENT_SIGNED_IN_SUCCESS"),
+                    .contentAnchor = engine::TextAnchor::UpperCenter,
+                    .onConfirm = engine::bindRef(this,
+                                                 [](AccountManager& accounts, const std::string& data) {
+                                                     accounts.HideLoadingAfterLoginConfirm(data);
+                                                     accounts.OnUserLoginConfirmedAction(data);
+                                                 }),
+                })
+              : nullptr;
 }
 
 void AccountManager::HideLoadingAfterLoginConfirm(const std::string&) {

@@ -106,7 +106,8 @@ class AccountManager : public engine::Behaviour,
     void LoadNewsUpdate();
 
     // The forced-update request; its answer goes to "IS_NEW_VERSION_AVAILABLE" and "KEY_URL_NEW_VERSION".
-    void CheckingForceUpdateNewVersion(const std::string& gameKey, int version, Brenwick::OstrineSDK::PlatformOS os);
+    void CheckingForceUpdateNewVersion(const std::string& gameKey, int version,
+                                       Brenwick::OstrineSDK::PlatformOS os);
     bool isCheckingNewVersion = false;
     bool newVersionChecked = false;
 
@@ -186,7 +187,8 @@ class AccountManager : public engine::Behaviour,
     void UpdatePendingUpload(float dt);
     std::string CloudChecksum(int slot) const;
     void SetCloudChecksum(int slot, const std::string& checksum);
-    void ApplyCellMetadata(int slot, const std::string& dateUpdate, const std::string& lang, const std::string& cheat);
+    void ApplyCellMetadata(int slot, const std::string& dateUpdate, const std::string& lang,
+                           const std::string& cheat);
 
     engine::Ref<Brenwick::OstrineSDK> mOstrineSDK;
     engine::Ref<app::GameManager> mGameManager;

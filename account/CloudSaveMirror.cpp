@@ -34,7 +34,8 @@ void logError(const std::string& line) {
 
 bool sameChecksum(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -121,8 +122,8 @@ std::vector<size_t> AccountManager::filterCell(int game) {
     for (size_t i = 0; i < mListCell->size(); ++i) {
         auto& cell = (*mListCell)[i];
         const auto& category = cell.category;
-        const bool coded = !GameConfigs::GameCode().empty() && category.starts_with(GameConfigs::GameCode()) &&
-                           category.ends_with(number);
+        const bool coded = !GameConfigs::GameCode().empty() &&
+                           category.starts_with(GameConfigs::GameCode()) && category.ends_with(number);
         if (category.empty() || coded) {
             cell.category = number;
             taken.push_back(i);
@@ -188,7 +189,8 @@ void AccountManager::SyncSave() {
                     ++nextNewCell;
                     upload("");
                 } else {
-                    log("slot " + std::to_string(slot) + " stays on the device: a slot before it has no cell");
+                    log("slot " + std::to_string(slot) +
+                        " stays on the device: a slot before it has no cell");
                 }
                 continue;
             }
@@ -202,7 +204,8 @@ void AccountManager::SyncSave() {
             } else if (!synced.empty() && sameChecksum(cell.checksum, synced)) {
                 upload(cell.gameCellId);
             } else {
-                log("slot " + std::to_string(slot) + " and its cell both changed since they last matched; both stay");
+                log("slot " + std::to_string(slot) +
+                    " and its cell both changed since they last matched; both stay");
             }
         }
     }
@@ -237,7 +240,7 @@ void AccountManager::_DownloadFileSave(int slot, const Cell& cell) {
     const Cell copy = cell;
     Brenwick::RemoteFetch::Get(
         cell.url, engine::bindRef(this, [slot, generation, before, copy](AccountManager& accounts,
-                                                                          Brenwick::FetchResult result) {
+                                                                         Brenwick::FetchResult result) {
             auto& saves = accounts.GameSaveManager();
             bool verified = false;
             if (!result.ok) {
@@ -249,15 +252,19 @@ void AccountManager::_DownloadFileSave(int slot, const Cell& cell) {
                 fs::create_directories(target.parent_path(), ec);
                 if (!engine::files::writeAtomic(temporary, result.body)) {
                     logError("slot " + std::to_string(slot) + ": the download could not be written");
-                } else if (!sameChecksum(MyClasses::MyUtilities::HashMD5Hex(temporary).value_or(""), copy.checksum)) {
-                    logError("slot " + std::to_string(slot) + ": the download does not match its cell; the slot keeps its save");
+                } else if (!sameChecksum(MyClasses::MyUtilities::HashMD5Hex(temporary).value_or(""),
+                                         copy.checksum)) {
+                    logError("slot " + std::to_string(slot) +
+                             ": the download does not match its cell; the slot keeps its save");
                 } else if (saves.GetSlotChecksum(slot) != before) {
-                    log("slot " + std::to_string(slot) + " was saved while its cell downloaded; the slot keeps its save");
+                    log("slot " + std::to_string(slot) +
+                        " was saved while its cell downloaded; the slot keeps its save");
                 } else {
                     fs::rename(temporary, target, ec);
                     verified = !ec;
                     if (ec)
-                        logError("slot " + std::to_string(slot) + ": the download was not put in place: " + ec.message());
+                        logError("slot " + std::to_string(slot) +
+                                 ": the download was not put in place: " + ec.message());
                 }
                 fs::remove(temporary, ec);
             }
@@ -298,21 +305,22 @@ void AccountManager::RefreshCellList() {
         return;
     }
     sdk->GetGameCellList_New(
-        engine::bindRef(this,
-                        [](AccountManager& accounts, std::vector<Cell> cells) {
-                            accounts.mListCell = std::move(cells);
-                            auto& saves = accounts.GameSaveManager();
-                            for (int r = 0; r < GameConfigs::numberRomInBundle; ++r) {
-                                const auto taken = accounts.filterCell(r);
-                                for (size_t k = 0; k < taken.size() && k < 3; ++k) {
-                                    const int slot = 3 * r + static_cast<int>(k);
-                                    const Cell& cell = (*accounts.mListCell)[taken[k]];
-                                    // Only a slot that holds this very cell takes its details.
-                                    if (saves.IsExist(slot) && sameChecksum(saves.GetSlotChecksum(slot), cell.checksum))
-                                        accounts.ApplyCellMetadata(slot, cell.dateUpdate, cell.lang, cell.cheat);
-                                }
-                            }
-                        }),
+        engine::bindRef(
+            this,
+            [](AccountManager& accounts, std::vector<Cell> cells) {
+                accounts.mListCell = std::move(cells);
+                auto& saves = accounts.GameSaveManager();
+                for (int r = 0; r < GameConfigs::numberRomInBundle; ++r) {
+                    const auto taken = accounts.filterCell(r);
+                    for (size_t k = 0; k < taken.size() && k < 3; ++k) {
+                        const int slot = 3 * r + static_cast<int>(k);
+                        const Cell& cell = (*accounts.mListCell)[taken[k]];
+                        // Only a slot that holds this very cell takes its details.
+                        if (saves.IsExist(slot) && sameChecksum(saves.GetSlotChecksum(slot), cell.checksum))
+                            accounts.ApplyCellMetadata(slot, cell.dateUpdate, cell.lang, cell.cheat);
+                    }
+                }
+            }),
         engine::bindRef(this, [](AccountManager& accounts, int code, const std::string& message) {
             logError("the cloud cells were not listed again (" + std::to_string(code) + "): " + message);
             accounts._SetSaveSyncingError(ESaveSyncingError::FAILED);
@@ -320,7 +328,8 @@ void AccountManager::RefreshCellList() {
 }
 
 void AccountManager::RegisterSaveSyncingCallback(std::function<void()> onSuccess,
-                                                 std::function<void(ESaveSyncingError)> onFailure, float seconds) {
+                                                 std::function<void(ESaveSyncingError)> onFailure,
+                                                 float seconds) {
     mOnSaveSyncingSuccessed = std::move(onSuccess);
     mOnSaveSyncingFailed = std::move(onFailure);
     mTimerSyncTimeout = MyClasses::MyTimer(seconds);
@@ -456,8 +465,10 @@ void AccountManager::StartUpload(std::shared_ptr<Upload> upload) {
     sdk->UploadSave_New(
         GameSaveManager().GetSlotPath(upload->localSlot), upload->cellId, upload->checksum, upload->hours,
         upload->date, upload->language, upload->cheat, runningPlatform(world()),
-        engine::bindRef(this, [upload](AccountManager& accounts,
-                                       Brenwick::GameCellDTO record) { accounts.OnUploaded(upload, record); }),
+        engine::bindRef(this,
+                        [upload](AccountManager& accounts, Brenwick::GameCellDTO record) {
+                            accounts.OnUploaded(upload, record);
+                        }),
         engine::bindRef(this, [upload](AccountManager& accounts, int code, const std::string& message) {
             accounts.OnUploadFailed(upload, std::to_string(code) + " " + message);
         }));
@@ -546,12 +557,14 @@ void AccountManager::RecordUpload(int cloudSlot, const Brenwick::GameCellDTO& re
         mListCell->push_back(std::move(cell));
         filterCell(game);
     } else {
-        log("slot " + std::to_string(cloudSlot) + " was uploaded past the game's cells; the list keeps its order");
+        log("slot " + std::to_string(cloudSlot) +
+            " was uploaded past the game's cells; the list keeps its order");
     }
 }
 
 bool AccountManager::HasLocalSaveForReconnect() const {
-    return world().prefs().getInt(kHasLocalSaveForReconnectKey, 0) == 1 && mGameSave && mGameSave->IsExist(-1);
+    return world().prefs().getInt(kHasLocalSaveForReconnectKey, 0) == 1 && mGameSave &&
+           mGameSave->IsExist(-1);
 }
 
 void AccountManager::SetHasLocalSaveForReconnect(bool value) {

@@ -26,8 +26,8 @@ std::string text(const char* key) {
 }
 
 int clampToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -106,7 +106,8 @@ void ServicesManager::CheckForCountryRegulationUpdate() {
 }
 
 bool ServicesManager::IsUserSignIn() const {
-    return platform::gameservice::GameService::of(const_cast<ServicesManager*>(this)->world()).IsAuthenticated();
+    return platform::gameservice::GameService::of(const_cast<ServicesManager*>(this)->world())
+        .IsAuthenticated();
 }
 
 void ServicesManager::SignIn(std::function<void(bool)> callback, bool silent) {
@@ -172,7 +173,8 @@ void ServicesManager::SignInCheckConnection(bool isConnected) {
         return;
     games->Dialogs().OpenConfirmation({
         .title = text(isConnected ? "_DIALOG_TITLE_SIGN_IN_ERROR" : "_DIALOG_TITLE_NO_INTERNET"),
-        .content = text(isConnected ? "_DIALOG_CONTENT_SIGN_IN_ERROR_ANDROID" : "_DIALOG_CONTENT_NO_INTERNET"),
+        .content =
+            text(isConnected ? "_DIALOG_CONTENT_SIGN_IN_ERROR_ANDROID" : "_DIALOG_CONTENT_NO_INTERNET"),
         .contentAnchor = engine::TextAnchor::UpperCenter,
     });
 }
@@ -285,27 +287,31 @@ void ServicesManager::UpdateMyScore(const ScorePage& data) {
 }
 
 void ServicesManager::LoadScores(const std::string& leaderboardId, Start start, int rowCount,
-                                 Collection collection, TimeSpan span, std::function<void(ScorePage)> callback) {
+                                 Collection collection, TimeSpan span,
+                                 std::function<void(ScorePage)> callback) {
     gameService().LoadScores(leaderboardId, start, rowCount, collection, span, std::move(callback));
 }
 
-void ServicesManager::LoadLeaderBoardData(bool isGlobal, TimeSpan span, std::function<void(ScorePage)> callback) {
-    LoadScores(kLeaderboardId, Start::TopScores, mNumRow, isGlobal ? Collection::Public : Collection::Social, span,
-               std::move(callback));
+void ServicesManager::LoadLeaderBoardData(bool isGlobal, TimeSpan span,
+                                          std::function<void(ScorePage)> callback) {
+    LoadScores(kLeaderboardId, Start::TopScores, mNumRow, isGlobal ? Collection::Public : Collection::Social,
+               span, std::move(callback));
 }
 
 void ServicesManager::LoadUserLeaderBoardData(bool isGlobal, TimeSpan span,
                                               std::function<void(ScorePage)> callback) {
-    LoadScores(kLeaderboardId, Start::PlayerCentered, 1, isGlobal ? Collection::Public : Collection::Social, span,
-               std::move(callback));
+    LoadScores(kLeaderboardId, Start::PlayerCentered, 1, isGlobal ? Collection::Public : Collection::Social,
+               span, std::move(callback));
 }
 
-void ServicesManager::LoadMoreLeaderBoardData(const std::string& token, std::function<void(ScorePage)> callback) {
+void ServicesManager::LoadMoreLeaderBoardData(const std::string& token,
+                                              std::function<void(ScorePage)> callback) {
     gameService().LoadMoreScores(token, mNumRow, std::move(callback));
 }
 
-void ServicesManager::LoadUsersFromIDs(const std::vector<std::string>& playerIds,
-                                       std::function<void(std::vector<platform::gameservice::Profile>)> callback) {
+void ServicesManager::LoadUsersFromIDs(
+    const std::vector<std::string>& playerIds,
+    std::function<void(std::vector<platform::gameservice::Profile>)> callback) {
     gameService().LoadUsers(playerIds, std::move(callback));
 }
 
@@ -320,7 +326,8 @@ engine::Routine ServicesManager::checkInternetConnection(std::function<void(bool
         callback(ping && ping->isDone() && ping->time() >= 0);
 }
 
-app::DialogConfirmation* ServicesManager::showConnectionError(std::function<void(const std::string&)> onConfirm) {
+app::DialogConfirmation* ServicesManager::showConnectionError(
+    std::function<void(const std::string&)> onConfirm) {
     auto* games = Games();
     if (!games)
         return nullptr;

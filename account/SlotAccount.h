@@ -10,10 +10,10 @@ class World;
 
 namespace account {
 
-// What the slot flows, the save/load dialog, the pause menu and the start-game dialog ask of the player's account: the sign-in, the
-// token, the upload of the offline save and the cloud sync of the slots. Every call goes to the account
-// manager or the services manager unless this world holds an answer of its own for it (a test plays a
-// signed-in player, a cloud that takes the upload or a running sync so).
+// What the slot flows, the save/load dialog, the pause menu and the start-game dialog ask of the player's
+// account: the sign-in, the token, the upload of the offline save and the cloud sync of the slots. Every call
+// goes to the account manager or the services manager unless this world holds an answer of its own for it (a
+// test plays a signed-in player, a cloud that takes the upload or a running sync so).
 struct SlotAccount {
     using SyncError = AccountManager::ESaveSyncingError;
 

@@ -42,11 +42,13 @@ Script scriptFrom(const engine::Settings& settings) {
         if (auto answer = parseAnswer(item))
             script.answers.push_back(*answer);
         else if (!item.empty())
-            engine::Log::warning("gameservice: unknown sign-in answer '" + engine::Log::printable(item, 20) + "'");
+            engine::Log::warning("gameservice: unknown sign-in answer '" + engine::Log::printable(item, 20) +
+                                 "'");
     }
     const std::string delay = settings.get(GameService::kDelaySetting, "");
     int frames = 0;
-    if (!delay.empty() && std::from_chars(delay.data(), delay.data() + delay.size(), frames).ec == std::errc())
+    if (!delay.empty() &&
+        std::from_chars(delay.data(), delay.data() + delay.size(), frames).ec == std::errc())
         script.delayFrames = std::clamp(frames, 0, 600);
     return script;
 }
@@ -254,7 +256,8 @@ ScorePage GameService::page(const std::string& leaderboardId, int64_t first, int
         for (const auto& item : *board) {
             if (!item.is_object() || !item.contains("score") || !item["score"].is_number_integer())
                 continue;
-            Entry entry{item["score"].get<int64_t>(), item.value("time", int64_t{0}), item.value("playerId", "")};
+            Entry entry{item["score"].get<int64_t>(), item.value("time", int64_t{0}),
+                        item.value("playerId", "")};
             const bool own = entry.player == signedInPlayer_;
             if (entry.player.empty() || entry.time < since)
                 continue;
@@ -278,8 +281,8 @@ ScorePage GameService::page(const std::string& leaderboardId, int64_t first, int
     for (int64_t i = std::max<int64_t>(0, first); i < count && i < first + rowCount; ++i)
         result.scores.push_back({entries[i].value, entries[i].player, i + 1});
     if (first + rowCount < count)
-        result.nextPageToken = nlohmann::json::array({leaderboardId, first + rowCount, collectionName(collection),
-                                                      spanName(span)})
+        result.nextPageToken = nlohmann::json::array({leaderboardId, first + rowCount,
+                                                      collectionName(collection), spanName(span)})
                                    .dump();
     return result;
 }
@@ -299,18 +302,20 @@ void GameService::LoadScores(const std::string& leaderboardId, LeaderboardStart 
     });
 }
 
-void GameService::LoadMoreScores(const std::string& token, int rowCount, std::function<void(ScorePage)> callback) {
+void GameService::LoadMoreScores(const std::string& token, int rowCount,
+                                 std::function<void(ScorePage)> callback) {
     record("loadMoreScores", {{"token", token}, {"rowCount", rowCount}});
     ScorePage result;
     auto parts = nlohmann::json::parse(token, nullptr, false);
     if (parts.is_array() && parts.size() == 4 && parts[0].is_string() && parts[1].is_number_integer() &&
         parts[2].is_string() && parts[3].is_string()) {
-        const auto collection = parts[2] == "public" ? LeaderboardCollection::Public : LeaderboardCollection::Social;
+        const auto collection =
+            parts[2] == "public" ? LeaderboardCollection::Public : LeaderboardCollection::Social;
         const auto span = parts[3] == "daily"    ? LeaderboardTimeSpan::Daily
                           : parts[3] == "weekly" ? LeaderboardTimeSpan::Weekly
                                                  : LeaderboardTimeSpan::AllTime;
-        result = page(parts[0].get<std::string>(), parts[1].get<int64_t>(), rowCount, LeaderboardStart::TopScores,
-                      collection, span);
+        result = page(parts[0].get<std::string>(), parts[1].get<int64_t>(), rowCount,
+                      LeaderboardStart::TopScores, collection, span);
     }
     answerLater([result = std::move(result), callback = std::move(callback)]() mutable {
         if (callback)
@@ -318,7 +323,8 @@ void GameService::LoadMoreScores(const std::string& token, int rowCount, std::fu
     });
 }
 
-void GameService::ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> callback) {
+void GameService::ReportScore(int64_t score, const std::string& leaderboardId,
+                              std::function<void(bool)> callback) {
     record("reportScore", {{"score", score}, {"leaderboardId", leaderboardId}});
     const bool accepted = active_ && IsAuthenticated() && !leaderboardId.empty();
     if (accepted) {
@@ -331,7 +337,8 @@ void GameService::ReportScore(int64_t score, const std::string& leaderboardId, s
             return item.is_object() && item.value("playerId", "") == signedInPlayer_;
         });
         if (own == board.end()) {
-            board.push_back({{"playerId", signedInPlayer_}, {"name", LocalUserName()}, {"score", score}, {"time", now}});
+            board.push_back(
+                {{"playerId", signedInPlayer_}, {"name", LocalUserName()}, {"score", score}, {"time", now}});
         } else if (!(*own)["score"].is_number_integer() || (*own)["score"].get<int64_t>() < score) {
             (*own)["score"] = score;
             (*own)["time"] = now;

@@ -107,7 +107,8 @@ class GameService {
     void LoadMoreScores(const std::string& token, int rowCount, std::function<void(ScorePage)> callback);
     // The leaderboard keeps each player's best score.
     void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> callback);
-    void LoadUsers(const std::vector<std::string>& playerIds, std::function<void(std::vector<Profile>)> callback);
+    void LoadUsers(const std::vector<std::string>& playerIds,
+                   std::function<void(std::vector<Profile>)> callback);
 
     // The file the leaderboards are kept in.
     std::filesystem::path leaderboardFile() const;

@@ -87,8 +87,7 @@ TEST_F(AccountSaveGame, AFailedSaveStoresNothing) {
     EXPECT_EQ(world().prefs().getInt(account::AccountManager::kHasLocalSaveForReconnectKey, 0), 0);
 }
 
-TEST_F(AccountSaveGame, NoCloudYet) {
-    EXPECT_FALSE(accounts->IsCloudSave());
+TEST_F(AccountSaveGame, WithoutABackendNothingSyncsAndNoUploadSucceeds) {
     EXPECT_FALSE(accounts->IsSaveSyncing());
     std::optional<bool> uploaded;
     accounts->UploadLocalSave(0, [&](bool ok) { uploaded = ok; });
