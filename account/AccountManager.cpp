@@ -387,6 +387,9 @@ void AccountManager::_OnLoginError(int code, const std::string& message) {
 void AccountManager::SignOutTessaro() {
     if (auto* sdk = Sdk())
         sdk->ClearToken();
+    // What the slots last shared with this player's cells says nothing about the next player's.
+    for (int slot = 0; slot < saves::GameSave::totalSlot(); ++slot)
+        world().prefs().deleteKey(kCloudChecksumKey + std::to_string(slot));
 }
 
 }  // namespace account

@@ -343,6 +343,18 @@ TEST(CloudMirror, AnExpiredSignInRunsNoMirrorAndLosesNoSlot) {
     EXPECT_TRUE(rig.cells().empty());
 }
 
+TEST(CloudMirror, AfterASignOutAnotherPlayersCellDoesNotReplaceTheSlot) {
+    Mirror rig;
+    rig.make();
+    rig.slotFile(0, "mine");
+    rig.lastSynced(0, "mine");
+    rig.services->SignOut();
+    rig.putCell("theirs");
+    rig.signIn();
+    EXPECT_EQ(rig.slotText(0), "mine") << "the slot no longer counts as synced with this player's cell";
+    EXPECT_EQ(rig.cellFile(0), "theirs");
+}
+
 TEST(CloudMirror, TheGameFilterReadsAnEmptyOrCodedCategoryAsTheFirstGame) {
     Mirror rig;
     rig.make();
