@@ -1,7 +1,10 @@
 #include "account/SlotAccount.h"
 
 #include "account/ServicesManager.h"
+#include "app/DialogFactory.h"
+#include "app/DialogLoading.h"
 #include "engine/core/World.h"
+#include "toolkit/MyLocalizationManager.h"
 
 namespace account {
 
@@ -88,6 +91,15 @@ void SlotAccount::StopSaveSyncing() {
     }
     if (auto* accounts = AccountManager::Instance())
         accounts->SetIsSaveSyncing(false);
+}
+
+void SlotAccount::WaitForSync(app::DialogFactory& dialogs, engine::Ref<app::DialogLoading>& syncing,
+                              std::function<void()> onSuccess, std::function<void(SyncError)> onFailure) {
+    syncing =
+        dialogs.OpenLoading({.title = MyClasses::MyLocalizationManager::LoadKey("_DIALOG_SAVE_SYNCING")});
+    if (auto* loading = syncing.get())
+        loading->SetActiveButton(false);
+    RegisterSaveSyncing(std::move(onSuccess), std::move(onFailure), kSyncTimeoutSeconds);
 }
 
 }  // namespace account

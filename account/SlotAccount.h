@@ -4,9 +4,15 @@
 
 #include "account/AccountManager.h"
 
+namespace app {
+class DialogFactory;
+class DialogLoading;
+}  // namespace app
 namespace engine {
 class World;
-}
+template <class T>
+class Ref;
+}  // namespace engine
 
 namespace account {
 
@@ -42,6 +48,12 @@ struct SlotAccount {
     static void SyncSave();
     // Forgets every running download.
     static void StopSaveSyncing();
+    // The wait for a running sync that the save flows share: the loading dialog "_DIALOG_SAVE_SYNCING"
+    // (its cancel button hidden) goes into syncing before the outcome is asked for, so that an outcome
+    // that comes at once finds it to close; the outcome comes once, within kSyncTimeoutSeconds.
+    static constexpr float kSyncTimeoutSeconds = 15;
+    static void WaitForSync(app::DialogFactory& dialogs, engine::Ref<app::DialogLoading>& syncing,
+                            std::function<void()> onSuccess, std::function<void(SyncError)> onFailure);
 };
 
 }  // namespace account

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "account/SlotAccount.h"
 #include "app/BaseGameDialog.h"
 #include "engine/core/Ref.h"
-#include "account/SlotAccount.h"
 
 namespace engine {
 class Text;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/AccountManager.h"
+#include "account/SlotAccount.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogLoading.h"
 #include "app/DialogOpener.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/Text.h"
 #include "play/ButtonSaveSlot.h"
 #include "play/DialogSaveLoad.h"
-#include "account/SlotAccount.h"
 #include "saves/GameSave.h"
 #include "tests/play/PlayFixture.h"
 #include "toolkit/MyLocalizationManager.h"
