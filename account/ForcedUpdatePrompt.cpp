@@ -97,7 +97,8 @@ void ForcedUpdatePrompt::ForceUpdateNewVerion(app::BaseGameScene& scene) {
     if (address.empty())
         return;
     if (!IsOpenableUpdateAddress(address)) {
-        MyClasses::OstrineDebug::LogError("ForceUpdateNewVerion: not opening the new-version address " + address);
+        MyClasses::OstrineDebug::LogError("ForceUpdateNewVerion: not opening the new-version address " +
+                                          address);
         return;
     }
     world.application().openURL(address);

@@ -11,6 +11,8 @@ class IIndexLinks {
     virtual ~IIndexLinks() = default;
     virtual std::string LinkLegalFeedIndex() const = 0;
     virtual std::string LinkCountryRegulationIndex() const = 0;
+    // Where the news stamp is fetched from ("" when the table has none).
+    virtual std::string LinkCheckNews() const { return ""; }
 };
 
 }  // namespace Brenwick

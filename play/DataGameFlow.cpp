@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "account/ServicesManager.h"
+#include "account/SlotAccount.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogLoading.h"
 #include "app/GameConfigs.h"
@@ -11,13 +12,14 @@
 #include "engine/core/Container.h"
 #include "engine/core/World.h"
 #include "menus/MainMenuScene.h"
-#include "play/SlotAccount.h"
 #include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 #include "toolkit/OstrineDebug.h"
 #include "toolkit/TextFormat.h"
 
 namespace play {
+
+using account::SlotAccount;
 
 namespace {
 

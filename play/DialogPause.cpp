@@ -232,15 +232,10 @@ void DialogPause::OnSaveClicked() {
     if (SlotAccount::SaveSyncing()) {
         closeLoading(app::GameManager::mLoadingDialog());
         closeLoading(dialogLoading);
-        // The syncing notice opens before the outcome is asked for: an outcome that comes at once closes it.
-        if (auto* manager = GameManager()) {
-            dialogLoading = manager->Dialogs().OpenLoading({.title = text("_DIALOG_SAVE_SYNCING")});
-            if (auto* loading = dialogLoading.get())
-                loading->SetActiveButton(false);
-        }
-        SlotAccount::RegisterSaveSyncing(engine::bindRef(this, &DialogPause::OnSyncSucceeded),
-                                         engine::bindRef(this, &DialogPause::OnSyncFailed),
-                                         kSyncTimeoutSeconds);
+        if (auto* manager = GameManager())
+            SlotAccount::WaitForSync(manager->Dialogs(), dialogLoading,
+                                     engine::bindRef(this, &DialogPause::OnSyncSucceeded),
+                                     engine::bindRef(this, &DialogPause::OnSyncFailed));
         return;
     }
     isLock = true;

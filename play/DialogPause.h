@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/AppServices.h"
+#include "account/SlotAccount.h"
 #include "app/BaseGameDialog.h"
 #include "engine/core/Ref.h"
-#include "play/SlotAccount.h"
 
 namespace engine {
 class Text;
@@ -21,6 +21,8 @@ class BannerAdController;
 }
 
 namespace play {
+
+using account::SlotAccount;
 
 // The in-game menu the play scene opens from its pause button (the play scene pauses the game and binds
 // the callbacks): resume, main menu, save, share and options. It reports the high score to the

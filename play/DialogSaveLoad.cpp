@@ -1,6 +1,7 @@
 #include "play/DialogSaveLoad.h"
 
 #include "account/ServicesManager.h"
+#include "account/SlotAccount.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogLoading.h"
 #include "app/GameConfigs.h"
@@ -10,11 +11,12 @@
 #include "engine/ui/Text.h"
 #include "play/ButtonSaveSlot.h"
 #include "play/DataGameFlow.h"
-#include "play/SlotAccount.h"
 #include "saves/GameSave.h"
 #include "toolkit/MyLocalizationManager.h"
 
 namespace play {
+
+using account::SlotAccount;
 
 namespace {
 
@@ -215,10 +217,8 @@ void DialogSaveLoad::OnUpdateDialog() {
         return;
     if (SlotAccount::SaveSyncing()) {
         auto* syncing = mDialogSyncing.get();
-        if ((!syncing || syncing->IsClosing()) && !mSyncFailed) {
-            RegisterSync();
-            OpenSyncingDialog();
-        }
+        if ((!syncing || syncing->IsClosing()) && !mSyncFailed)
+            WaitForSync();
     } else {
         mSyncFailed = false;
     }
@@ -228,19 +228,13 @@ void DialogSaveLoad::OnUpdateDialog() {
 
 // ---- Cloud sync ------------------------------------------------------------------------------------------
 
-void DialogSaveLoad::RegisterSync() {
-    SlotAccount::RegisterSaveSyncing(engine::bindRef(this, &DialogSaveLoad::OnSyncSucceeded),
-                                     engine::bindRef(this, &DialogSaveLoad::OnSyncFailed),
-                                     kSyncTimeoutSeconds);
-}
-
-void DialogSaveLoad::OpenSyncingDialog() {
+void DialogSaveLoad::WaitForSync() {
     auto* manager = GameManager();
     if (!manager)
         return;
-    mDialogSyncing = manager->Dialogs().OpenLoading({.title = text("_DIALOG_SAVE_SYNCING")});
-    if (auto* syncing = mDialogSyncing.get())
-        syncing->SetActiveButton(false);
+    SlotAccount::WaitForSync(manager->Dialogs(), mDialogSyncing,
+                             engine::bindRef(this, &DialogSaveLoad::OnSyncSucceeded),
+                             engine::bindRef(this, &DialogSaveLoad::OnSyncFailed));
 }
 
 void DialogSaveLoad::CloseSyncingDialog() {
@@ -280,9 +274,8 @@ void DialogSaveLoad::OnSyncTryAgain() {
     SlotAccount::SyncSave();
     if (!SlotAccount::SaveSyncing())
         return;
-    RegisterSync();
     CloseSyncingDialog();
-    OpenSyncingDialog();
+    WaitForSync();
 }
 
 void DialogSaveLoad::RegisterTemplateType() {

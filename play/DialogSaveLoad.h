@@ -70,12 +70,12 @@ class DialogSaveLoad : public app::BaseGameDialog {
     // The dates and faces alone; the flow keeps its state.
     void RefreshButtons();
     void OnFlowCompleted(bool status);
-    void OpenSyncingDialog();
     void CloseSyncingDialog();
     void OnSyncSucceeded();
     void OnSyncFailed(SyncError error);
     void OnSyncTryAgain();
-    void RegisterSync();
+    // Shows the syncing dialog and asks for the outcome of the running sync.
+    void WaitForSync();
 
     Mode mMode = Mode::None;
     bool mIsSaveMode = false;

@@ -22,6 +22,21 @@ std::function<bool(std::string_view)> oneOf(std::vector<std::string> choices) {
     };
 }
 
+// A comma-separated list of the game service's sign-in answers.
+std::function<bool(std::string_view)> signInAnswers() {
+    return [](std::string_view value) {
+        while (true) {
+            const size_t comma = value.find(',');
+            const std::string_view item = value.substr(0, comma);
+            if (item != "succeed" && item != "fail" && item != "cancel")
+                return false;
+            if (comma == std::string_view::npos)
+                return true;
+            value.remove_prefix(comma + 1);
+        }
+    };
+}
+
 std::function<bool(std::string_view)> wholeNumber(long low, long high) {
     return [low, high](std::string_view value) {
         long n = 0;
@@ -122,6 +137,12 @@ const std::vector<SettingRule>& appSettingRules() {
             {"ads.<placement>",
              "never, or ready:S followed by any of ,empty ,result:finished|skipped|failed ,after:S",
              [](std::string_view v) { return platform::adnetwork::parseScript(v).has_value(); }},
+            {"gameservice.player", "a player id (or nothing)", anyText()},
+            {"gameservice.playerName", "a display name (or nothing)", anyText()},
+            {"gameservice.signIn", "succeed, fail or cancel, comma-separated", signInAnswers()},
+            {"gameservice.delayFrames", "a whole number from 0 to 600", wholeNumber(0, 600)},
+            {"gameservice.leaderboard", "a JSON file's path", anyText()},
+            {"gameservice.probeHost", "an address to ping", anyText()},
             {"dev.backendScreen", "0 or 1", oneOf({"0", "1"})},
             {"debug.verbose", "0 or 1", oneOf({"0", "1"})},
             {"debug.inputLatency", "0 or 1", oneOf({"0", "1"})},

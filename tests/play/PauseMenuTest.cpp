@@ -24,7 +24,7 @@ namespace play_test {
 namespace {
 
 using play::DialogPause;
-using play::SlotAccount;
+using account::SlotAccount;
 
 class PauseMenuTest : public PlayFixture {
   protected:

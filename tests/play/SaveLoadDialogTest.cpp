@@ -113,12 +113,12 @@ struct FakeSync {
     bool running = true;
     int registrations = 0, syncs = 0;
     std::function<void()> succeed;
-    std::function<void(play::SlotAccount::SyncError)> fail;
+    std::function<void(account::SlotAccount::SyncError)> fail;
 
-    void attach(play::SlotAccount& account) {
+    void attach(account::SlotAccount& account) {
         account.isSaveSyncing = [this] { return running; };
         account.registerSaveSyncing = [this](std::function<void()> s,
-                                             std::function<void(play::SlotAccount::SyncError)> f, float) {
+                                             std::function<void(account::SlotAccount::SyncError)> f, float) {
             ++registrations;
             succeed = std::move(s);
             fail = std::move(f);
@@ -138,7 +138,7 @@ TEST(SaveLoadDialog, AfterAFailedSyncNoSyncingDialogComesBackUntilTryAgain) {
     EXPECT_EQ(w.top(), dialog->SyncingDialog());
     EXPECT_EQ(sync.registrations, 1);
 
-    sync.fail(play::SlotAccount::SyncError::TIMEOUT);
+    sync.fail(account::SlotAccount::SyncError::TIMEOUT);
     auto* failure = w.topAs<app::Dialog2Buttons>();
     ASSERT_TRUE(failure);
     EXPECT_EQ(w.title(failure), w.key("_DIALOG_TITLE_SAVE_SYNCING_TIMEOUT"));
@@ -156,7 +156,7 @@ TEST(SaveLoadDialog, TryAgainAfterAFailedSyncWaitsAgainAndASuccessRefreshesTheSl
     auto* dialog = w.open("load");
     ASSERT_TRUE(dialog);
     w.t.frame();
-    sync.fail(play::SlotAccount::SyncError::FAILED);
+    sync.fail(account::SlotAccount::SyncError::FAILED);
     auto* failure = w.topAs<app::Dialog2Buttons>();
     ASSERT_TRUE(failure);
     EXPECT_EQ(w.title(failure), w.key("_DIALOG_TITLE_SAVE_SYNCING_ERROR"));

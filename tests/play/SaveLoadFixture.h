@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/AccountManager.h"
+#include "account/SlotAccount.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogLoading.h"
 #include "app/DialogOpener.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/Text.h"
 #include "play/ButtonSaveSlot.h"
 #include "play/DialogSaveLoad.h"
-#include "play/SlotAccount.h"
 #include "saves/GameSave.h"
 #include "tests/play/PlayFixture.h"
 #include "toolkit/MyLocalizationManager.h"
@@ -58,7 +58,7 @@ class SaveLoadWorld : public PlayFixture {
     app::GameManager& games() { return world().container().resolve<app::GameManager>(); }
     account::AccountManager& accounts() { return *account::AccountManager::Instance(); }
     saves::GameSave& saves() { return *saves::GameSave::Instance(); }
-    play::SlotAccount& account() { return play::SlotAccount::of(world()); }
+    account::SlotAccount& account() { return account::SlotAccount::of(world()); }
 
     // The scene the dialogs stack on.
     app::BaseGameScene* host() {

@@ -60,7 +60,7 @@ TEST_F(AccountSaveGame, SuccessStoresTimeLanguageAndLowerCaseCheat) {
     EXPECT_FALSE(accounts->HasLocalSaveForReconnect());
 }
 
-TEST_F(AccountSaveGame, AnOfflineSaveIsOfferedOnReconnectUntilAnOnlineSaveDeletesIt) {
+TEST_F(AccountSaveGame, AnOfflineSaveStaysUntilItWasMovedIntoTheCloud) {
     online(false);
     EXPECT_EQ(save(0), std::optional<bool>(true));
     EXPECT_TRUE(saves().IsExist(-1));
@@ -69,8 +69,13 @@ TEST_F(AccountSaveGame, AnOfflineSaveIsOfferedOnReconnectUntilAnOnlineSaveDelete
 
     online(true);
     save(0);
-    EXPECT_FALSE(saves().IsExist(-1)) << "the offline file goes first when connected";
-    EXPECT_FALSE(accounts->HasLocalSaveForReconnect()) << "the flag alone offers nothing";
+    EXPECT_TRUE(saves().IsExist(-1)) << "the only copy of the offline save is kept while it waits";
+    EXPECT_TRUE(accounts->HasLocalSaveForReconnect());
+
+    accounts->SetHasLocalSaveForReconnect(false);
+    save(0);
+    EXPECT_FALSE(saves().IsExist(-1)) << "once moved, the next connected save deletes it";
+    EXPECT_FALSE(accounts->HasLocalSaveForReconnect());
 }
 
 TEST_F(AccountSaveGame, AFailedSaveStoresNothing) {
@@ -82,8 +87,7 @@ TEST_F(AccountSaveGame, AFailedSaveStoresNothing) {
     EXPECT_EQ(world().prefs().getInt(account::AccountManager::kHasLocalSaveForReconnectKey, 0), 0);
 }
 
-TEST_F(AccountSaveGame, NoCloudYet) {
-    EXPECT_FALSE(accounts->IsCloudSave());
+TEST_F(AccountSaveGame, WithoutABackendNothingSyncsAndNoUploadSucceeds) {
     EXPECT_FALSE(accounts->IsSaveSyncing());
     std::optional<bool> uploaded;
     accounts->UploadLocalSave(0, [&](bool ok) { uploaded = ok; });

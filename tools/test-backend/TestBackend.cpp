@@ -269,6 +269,41 @@ std::optional<std::string> TestBackend::storedFile(const std::string& cellId) co
     return std::nullopt;
 }
 
+std::string TestBackend::putCellFile(const std::string& playerId, const std::string& cellId,
+                                     std::string bytes, const std::string& checksum,
+                                     const std::string& category) {
+    std::lock_guard lock(state_->mutex);
+    auto& player = state_->players[playerId];
+    player.id = playerId;
+    State::Cell* cell = nullptr;
+    for (auto& c : player.cells)
+        if (c.id == cellId)
+            cell = &c;
+    if (!cell) {
+        player.cells.emplace_back();
+        cell = &player.cells.back();
+        cell->id = "cell-" + std::to_string(state_->nextCell++);
+        cell->dateCreate = formatDate(state_->now());
+        cell->category = category;
+        cell->lang = "EN";
+        cell->cheat = "false";
+    }
+    cell->checksum = checksum;
+    cell->file = std::move(bytes);
+    cell->status = "UPLOADED";
+    cell->dateUpdate = formatDate(state_->now());
+    return cell->id;
+}
+
+std::vector<std::string> TestBackend::cellIds(const std::string& playerId) const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<std::string> ids;
+    if (auto it = state_->players.find(playerId); it != state_->players.end())
+        for (const auto& cell : it->second.cells)
+            ids.push_back(cell.id);
+    return ids;
+}
+
 size_t TestBackend::cellCount(const std::string& playerId) const {
     std::lock_guard lock(state_->mutex);
     auto it = state_->players.find(playerId);
@@ -535,7 +570,14 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
             return answer.fail(401, 140, "Authentication failed");
         std::string playerId;
         auto known = s.usedCodes.find(identity);
-        if (known != s.usedCodes.end()) {
+        // A game-service code names its player ("google:gameservice:<player>:<nonce>"): that player signs
+        // in as the same one on every device and every run.
+        const std::string named = "google:gameservice:";
+        const size_t nonce = identity.rfind(':');
+        if (identity.rfind(named, 0) == 0 && nonce > named.size()) {
+            playerId = "gs-" + identity.substr(named.size(), nonce - named.size());
+            s.usedCodes[identity] = playerId;
+        } else if (known != s.usedCodes.end()) {
             playerId = known->second;
         } else {
             playerId = "player-" + std::to_string(s.nextPlayer++);

@@ -121,6 +121,12 @@ class TestBackend {
     // The stored bytes of a cell, when its file was posted.
     std::optional<std::string> storedFile(const std::string& cellId) const;
     size_t cellCount(const std::string& playerId) const;
+    // Another device's upload: the file (and the checksum it sent) into the player's cell of that id, or
+    // into a new cell when there is none; answers the cell's id.
+    std::string putCellFile(const std::string& playerId, const std::string& cellId, std::string bytes,
+                            const std::string& checksum, const std::string& category = "0");
+    // The player's cells in creation order.
+    std::vector<std::string> cellIds(const std::string& playerId) const;
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string& pathSuffix) const;

@@ -1,9 +1,12 @@
-#include "play/SlotAccount.h"
+#include "account/SlotAccount.h"
 
 #include "account/ServicesManager.h"
+#include "app/DialogFactory.h"
+#include "app/DialogLoading.h"
 #include "engine/core/World.h"
+#include "toolkit/MyLocalizationManager.h"
 
-namespace play {
+namespace account {
 
 SlotAccount& SlotAccount::of(engine::World& world) {
     return world.runState<SlotAccount>();
@@ -18,7 +21,7 @@ SlotAccount& current() {
 bool SlotAccount::SignedIn() {
     if (auto& own = current().isSignedIn)
         return own();
-    auto* accounts = account::AccountManager::Instance();
+    auto* accounts = AccountManager::Instance();
     return accounts && accounts->IsAuthenticated();
 }
 
@@ -29,7 +32,7 @@ void SlotAccount::CheckAccessToken(std::function<void(bool)> callback) {
         own(std::move(callback));
         return;
     }
-    if (auto* services = account::ServicesManager::Instance())
+    if (auto* services = ServicesManager::Instance())
         services->isAccessTokenValid(std::move(callback));
     else
         callback(false);
@@ -40,7 +43,7 @@ void SlotAccount::SignIn(std::function<void(bool)> callback, bool silent) {
         own(std::move(callback), silent);
         return;
     }
-    if (auto* services = account::ServicesManager::Instance())
+    if (auto* services = ServicesManager::Instance())
         services->SignIn(std::move(callback), silent);
 }
 
@@ -49,7 +52,7 @@ void SlotAccount::UploadLocalSave(int slot, std::function<void(bool)> completion
         own(slot, std::move(completion));
         return;
     }
-    if (auto* accounts = account::AccountManager::Instance())
+    if (auto* accounts = AccountManager::Instance())
         accounts->UploadLocalSave(slot, std::move(completion));
     else if (completion)
         completion(false);
@@ -58,7 +61,7 @@ void SlotAccount::UploadLocalSave(int slot, std::function<void(bool)> completion
 bool SlotAccount::SaveSyncing() {
     if (auto& own = current().isSaveSyncing)
         return own();
-    auto* accounts = account::AccountManager::Instance();
+    auto* accounts = AccountManager::Instance();
     return accounts && accounts->IsSaveSyncing();
 }
 
@@ -68,7 +71,7 @@ void SlotAccount::RegisterSaveSyncing(std::function<void()> onSuccess,
         own(std::move(onSuccess), std::move(onFailure), seconds);
         return;
     }
-    if (auto* accounts = account::AccountManager::Instance())
+    if (auto* accounts = AccountManager::Instance())
         accounts->RegisterSaveSyncingCallback(std::move(onSuccess), std::move(onFailure), seconds);
 }
 
@@ -77,7 +80,7 @@ void SlotAccount::SyncSave() {
         own();
         return;
     }
-    if (auto* accounts = account::AccountManager::Instance())
+    if (auto* accounts = AccountManager::Instance())
         accounts->SyncSave();
 }
 
@@ -86,8 +89,17 @@ void SlotAccount::StopSaveSyncing() {
         own();
         return;
     }
-    if (auto* accounts = account::AccountManager::Instance())
+    if (auto* accounts = AccountManager::Instance())
         accounts->SetIsSaveSyncing(false);
 }
 
-}  // namespace play
+void SlotAccount::WaitForSync(app::DialogFactory& dialogs, engine::Ref<app::DialogLoading>& syncing,
+                              std::function<void()> onSuccess, std::function<void(SyncError)> onFailure) {
+    syncing =
+        dialogs.OpenLoading({.title = MyClasses::MyLocalizationManager::LoadKey("_DIALOG_SAVE_SYNCING")});
+    if (auto* loading = syncing.get())
+        loading->SetActiveButton(false);
+    RegisterSaveSyncing(std::move(onSuccess), std::move(onFailure), kSyncTimeoutSeconds);
+}
+
+}  // namespace account

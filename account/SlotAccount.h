@@ -4,18 +4,24 @@
 
 #include "account/AccountManager.h"
 
+namespace app {
+class DialogFactory;
+class DialogLoading;
+}  // namespace app
 namespace engine {
 class World;
-}
+template <class T>
+class Ref;
+}  // namespace engine
 
-namespace play {
+namespace account {
 
-// What the slot flows, the save/load dialog and the pause menu ask of the player's account: the sign-in, the
-// token, the upload of the offline save and the cloud sync of the slots. Every call goes to the account
-// manager or the services manager unless this world holds an answer of its own for it (a test plays a
-// signed-in player, a cloud that takes the upload or a running sync so).
+// What the slot flows, the save/load dialog, the pause menu and the start-game dialog ask of the player's
+// account: the sign-in, the token, the upload of the offline save and the cloud sync of the slots. Every call
+// goes to the account manager or the services manager unless this world holds an answer of its own for it (a
+// test plays a signed-in player, a cloud that takes the upload or a running sync so).
 struct SlotAccount {
-    using SyncError = account::AccountManager::ESaveSyncingError;
+    using SyncError = AccountManager::ESaveSyncingError;
 
     std::function<bool()> isSignedIn;
     std::function<void(std::function<void(bool)>)> isAccessTokenValid;
@@ -42,6 +48,12 @@ struct SlotAccount {
     static void SyncSave();
     // Forgets every running download.
     static void StopSaveSyncing();
+    // The wait for a running sync that the save flows share: the loading dialog "_DIALOG_SAVE_SYNCING"
+    // (its cancel button hidden) goes into syncing before the outcome is asked for, so that an outcome
+    // that comes at once finds it to close; the outcome comes once, within kSyncTimeoutSeconds.
+    static constexpr float kSyncTimeoutSeconds = 15;
+    static void WaitForSync(app::DialogFactory& dialogs, engine::Ref<app::DialogLoading>& syncing,
+                            std::function<void()> onSuccess, std::function<void(SyncError)> onFailure);
 };
 
-}  // namespace play
+}  // namespace account
