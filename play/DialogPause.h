@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "app/AppServices.h"
 #include "account/SlotAccount.h"
+#include "app/AppServices.h"
 #include "app/BaseGameDialog.h"
 #include "engine/core/Ref.h"
 
