@@ -127,14 +127,25 @@ class KeptDraws {
     size_t bytes_ = 0;
 };
 
+// The bytes of the lines a draw keeps: one line for each run of rows that take the same source rows
+// (every row under scanlines, whose colour changes from row to row).
+size_t keptBytes(const PixelRect& px, const std::vector<Tap>& ys, ShaderEffect effect) {
+    size_t lines = ys.empty() ? 0 : 1;
+    for (size_t k = 1; k < ys.size(); ++k)
+        if (effect == ShaderEffect::Scanlines || ys[k].i0 != ys[k - 1].i0 || ys[k].i1 != ys[k - 1].i1 ||
+            ys[k].f != ys[k - 1].f)
+            ++lines;
+    return lines * static_cast<size_t>(px.x1 - px.x0) * 4;
+}
+
 }  // namespace
 
-// An RGBA picture small enough to keep is drawn through the kept draws; anything else by rows.
+// An RGBA picture whose lines are small enough to keep is drawn through the kept draws (a full-screen
+// shade stretched from a few texels keeps a few lines); anything else by rows.
 void drawRgba(RgbaImage& target, const PixelRect& px, const Texture2D& texture, const std::vector<Tap>& xs,
               const std::vector<Tap>& ys, Tint tint, ShaderEffect effect, bool smooth) {
     static thread_local KeptDraws kept;
-    size_t pixels = static_cast<size_t>(px.x1 - px.x0) * static_cast<size_t>(px.y1 - px.y0);
-    if (pixels * 4 > KeptDraws::kLargestDraw)
+    if (keptBytes(px, ys, effect) > KeptDraws::kLargestDraw)
         drawByRows<4>(target, px, texture, xs, ys, tint, effect, smooth);
     else
         kept.draw(target, px, texture, xs, ys, tint, effect, smooth);

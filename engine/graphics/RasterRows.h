@@ -175,9 +175,23 @@ class RowMaker {
 
   private:
     // Scratch rows kept per thread so a draw does not allocate; filled anew by every line, so no state.
-    static thread_local inline std::vector<uint32_t> texelLine, left, right, column;
-    static thread_local inline std::vector<uint8_t> blended;
-    static thread_local inline std::vector<uint16_t> weights;
+    // Reached once per draw: each reach of a thread-local object goes through its initialiser's check.
+    struct Scratch {
+        std::vector<uint32_t> texelLine, left, right, column;
+        std::vector<uint8_t> blended;
+        std::vector<uint16_t> weights;
+    };
+    static Scratch& scratch() {
+        static thread_local Scratch rows;
+        return rows;
+    }
+    Scratch& scratch_ = scratch();
+    std::vector<uint32_t>& texelLine = scratch_.texelLine;
+    std::vector<uint32_t>& left = scratch_.left;
+    std::vector<uint32_t>& right = scratch_.right;
+    std::vector<uint32_t>& column = scratch_.column;
+    std::vector<uint8_t>& blended = scratch_.blended;
+    std::vector<uint16_t>& weights = scratch_.weights;
 
     const uint8_t* texels_;
     size_t rowBytes_;
