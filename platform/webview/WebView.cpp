@@ -26,6 +26,9 @@ const char* stateName(PageState state) {
 
 class LocalWebView final : public IWebView {
   public:
+    // How long a page takes to answer.
+    static constexpr double kLoadSeconds = 0.25;
+
     explicit LocalWebView(engine::World& world)
         : world_(world),
           journal_(journal::journalOf(world, "webview")),
@@ -81,10 +84,20 @@ class LocalWebView final : public IWebView {
         PageState outcome = outcomeOf(url);
         if (outcome == PageState::OpenedInBrowser)
             world_.application().openURL(url);
+        answerLater(outcome, url, world_.clock().monotonicSeconds() + kLoadSeconds);
+    }
+
+    // Re-queued once a frame until its load time has passed; dropped once the view is gone or loads
+    // another address.
+    void answerLater(PageState outcome, const std::string& url, double due) {
         std::weak_ptr<bool> alive = alive_;
-        world_.mainThread().post([this, alive, outcome, url] {
+        world_.mainThread().post([this, alive, outcome, url, due] {
             if (alive.expired() || url != url_)
                 return;
+            if (world_.clock().monotonicSeconds() < due) {
+                answerLater(outcome, url, due);
+                return;
+            }
             state_ = outcome;
             journal_->record("PageAnswer", {{"url", url}, {"state", stateName(outcome)}});
             if (outcome == PageState::Failed) {
