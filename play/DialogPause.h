@@ -75,6 +75,7 @@ class DialogPause : public app::BaseGameDialog {
     void awake() override;
     void onEnable() override;
     void start() override;
+    void onDestroy() override;
     void OnUpdateDialog() override;
 
     static void RegisterTemplateType();
