@@ -22,6 +22,7 @@ LocalAnalyticsService& LocalAnalyticsService::of(engine::World& world) {
 void LocalAnalyticsService::attach(engine::World& world) {
     world_ = &world;
     journal_ = journal::journalOf(world, "analytics");
+    dependencies_ = journal::journalOf(world, "dependencies");
     const auto& settings = world.settings();
     std::string scripted = settings.get("services.dependencies", "available");
     answer = scripted == "unusable" ? Answer::Unusable
@@ -43,12 +44,12 @@ void LocalAnalyticsService::joinWorkers() {
 }
 
 void LocalAnalyticsService::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
-    journal_->record("CheckAndFixDependenciesAsync");
+    dependencies_->record("CheckAndFixDependenciesAsync");
     if (answer == Answer::None || !done)
         return;
     const auto status =
         answer == Answer::Available ? DependencyStatus::Available : DependencyStatus::Unusable;
-    auto answerWith = [journal = journal_, status, done = std::move(done)] {
+    auto answerWith = [journal = dependencies_, status, done = std::move(done)] {
         journal->record("DependencyAnswer", {{"status", statusName(status)}});
         done(status);
     };

@@ -14,7 +14,7 @@ class World;
 }
 
 // The mobile analytics service, as this machine stands in for it: what the app asks of it is recorded in
-// the journal "analytics" and goes nowhere. The dependency check of the analytics and push-messaging
+// the journal "analytics" and goes nowhere. The dependency check (journal "dependencies") of the analytics and push-messaging
 // services is asked here too; its answer is scripted:
 //   services.dependencies  available (the default), unusable, or none (the check never answers)
 //   services.answerThread  main (the default: the next frame) or worker (a thread of the service)
@@ -61,6 +61,8 @@ class LocalAnalyticsService final : public IAnalyticsService {
 
     engine::World* world_ = nullptr;
     std::shared_ptr<journal::CallJournal> journal_;
+    // The check asks the device, not the service: it has a journal of its own.
+    std::shared_ptr<journal::CallJournal> dependencies_;
     std::atomic<bool> collection_{false};
     std::vector<std::thread> workers_;
 };
