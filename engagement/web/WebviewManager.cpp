@@ -216,8 +216,8 @@ const MyClasses::MyCSV::RowMap& WebviewManager::DictURL() {
 std::string WebviewManager::GetURL(const std::string& key, const MyClasses::MyCSV::RowMap& dict,
                                    const std::string& defaultURL) {
     const auto* row = dict.find(key);
-    // The row's first cell is its name; the values follow, column 0 first.
-    const size_t cell = static_cast<size_t>(LanguageIndex()) + 1;
+    // The row's name is its key; its cells are the values, column 0 first.
+    const size_t cell = static_cast<size_t>(LanguageIndex());
     if (!row || row->size() <= cell) {
         MyClasses::OstrineDebug::LogError("WEBVIEW", "ERROR - NO URL FOUND FOR KEY " + key);
         return defaultURL;
@@ -336,6 +336,7 @@ void WebviewManager::_LoadWebView(const std::string& url) {
     }
     TellIconLoading(false);
     view_->SetVisibility(true);
+    RefreshWindow();
 }
 
 // The page shipped with the app, copied to the same path under the private storage.
