@@ -268,7 +268,8 @@ void AnalyticsManager::_AddIntoFirebase(EEvent type, Values data) {
         mListEvent.pop_front();
         ++droppedEvents_;
     }
-    mListEvent.push_back({type, std::move(data)});
+    std::string json = ToJson(data);
+    mListEvent.push_back({type, std::move(data), std::move(json)});
     if (mListEvent.size() >= static_cast<size_t>(EVENT_FLUSH_NUMBER))
         _FlushFirebaseEvents();
     else
@@ -284,7 +285,7 @@ void AnalyticsManager::_FlushFirebaseEvents() {
     auto& service = platform::analytics::ServiceOf(world());
     const std::string name = "firebase-" + world().application().info().productName;
     for (const auto& event : mListEvent)
-        service.LogEvent(name, NameOf(event.Type), ToJson(event.Data));
+        service.LogEvent(name, NameOf(event.Type), event.Json);
     mListEvent.clear();
     mFlushTargetTime = -1;
 }

@@ -126,6 +126,8 @@ class AnalyticsManager : public engine::Behaviour,
     struct Event {
         EEvent Type;
         Values Data;
+        // Data as it is logged, written when the event is queued.
+        std::string Json;
     };
 
     // A change of the network state: true when it became reachable (also at the first test), false when it

@@ -45,7 +45,11 @@ void LocalAnalyticsService::joinWorkers() {
 
 void LocalAnalyticsService::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     dependencies_->record("CheckAndFixDependenciesAsync");
-    if (answer == Answer::None || !done)
+    if (answer == Answer::None) {
+        held_ = std::move(done);
+        return;
+    }
+    if (!done)
         return;
     const auto status =
         answer == Answer::Available ? DependencyStatus::Available : DependencyStatus::Unusable;
@@ -57,6 +61,14 @@ void LocalAnalyticsService::CheckAndFixDependenciesAsync(std::function<void(Depe
         workers_.emplace_back(std::move(answerWith));
     else
         world_->mainThread().post(std::move(answerWith));
+}
+
+void LocalAnalyticsService::AnswerHeldCheck(DependencyStatus status) {
+    auto done = std::move(held_);
+    held_ = nullptr;
+    dependencies_->record("DependencyAnswer", {{"status", statusName(status)}});
+    if (done)
+        done(status);
 }
 
 void LocalAnalyticsService::SetAnalyticsCollectionEnabled(bool enabled) {

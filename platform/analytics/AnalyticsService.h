@@ -14,8 +14,8 @@ class World;
 }
 
 // The mobile analytics service, as this machine stands in for it: what the app asks of it is recorded in
-// the journal "analytics" and goes nowhere. The dependency check (journal "dependencies") of the analytics and push-messaging
-// services is asked here too; its answer is scripted:
+// the journal "analytics" and goes nowhere. The dependency check (journal "dependencies") of the analytics
+// and push-messaging services is asked here too; its answer is scripted:
 //   services.dependencies  available (the default), unusable, or none (the check never answers)
 //   services.answerThread  main (the default: the next frame) or worker (a thread of the service)
 namespace platform::analytics {
@@ -51,6 +51,9 @@ class LocalAnalyticsService final : public IAnalyticsService {
     void LogEvent(const std::string& name, const std::string& parameter, const std::string& value) override;
     void SetUserProperty(const std::string& name, const std::string& value) override;
 
+    // With the answer None, the check waits: this answers it now (on the calling thread).
+    void AnswerHeldCheck(DependencyStatus status);
+
     bool collectionEnabled() const { return collection_.load(); }
     const std::shared_ptr<journal::CallJournal>& journal() const { return journal_; }
     // Waits for the worker threads of the checks asked so far.
@@ -65,6 +68,7 @@ class LocalAnalyticsService final : public IAnalyticsService {
     std::shared_ptr<journal::CallJournal> dependencies_;
     std::atomic<bool> collection_{false};
     std::vector<std::thread> workers_;
+    std::function<void(DependencyStatus)> held_;
 };
 
 // The analytics service the app uses in a world.
