@@ -452,10 +452,15 @@ void WebviewManager::RefreshWindow() {
     const PageState state = refused_ || !view_ ? PageState::Failed : view_->State();
     if (auto* loading = textOf(window->findChild("TopBar/Loading")))
         loading->setText(state == PageState::Loading ? mSLoading : "");
+    // A button that cannot go anywhere shows its sign dimmed.
     auto setInteractable = [window](const char* path, bool on) {
-        if (auto* child = window->findChild(path))
-            if (auto* button = child->getComponent<engine::Button>())
-                button->setInteractable(on);
+        auto* child = window->findChild(path);
+        if (!child)
+            return;
+        if (auto* button = child->getComponent<engine::Button>())
+            button->setInteractable(on);
+        if (auto* sign = textOf(child->findChild("Text")))
+            sign->color.a = on ? 1.0f : 0.35f;
     };
     setInteractable("TopBar/BtnBack", view_ && view_->CanGoBack());
     setInteractable("TopBar/BtnForward", view_ && view_->CanGoForward());
