@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/engagement/EngagementRig.h"
 
 using engagement::AnalyticsManager;
@@ -256,6 +259,26 @@ TEST(AnalyticsBackground, GoingToTheBackgroundStoresThePauseAndFlushes) {
     r.world().applicationPause(true);
     EXPECT_EQ(r.logged().size(), before + 1);
     EXPECT_EQ(r.analytics->CacheSessionPauseTime(), EngagementRig::kStart);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnalyticsAttribution, TheDeveloperKeyIsUsedButNeverWritten) {
+    const std::string key = "Ab3dEf6hIj9lMn2pQr5tUv";
+    EngagementRig r;
+    r.world().settings().set(AnalyticsManager::kAttributionKeySetting, key);
+    app::GameConfigs::android_AppId() = "app-id-1";
+    r.startAndReopen();
+    auto init = platform::analytics::LocalAttribution::of(r.world()).journal()->calls("InitSDK");
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_EQ(init[0].arguments["devKeyGiven"], true);
+    EXPECT_EQ(init[0].arguments["appId"], "app-id-1");
+    std::ifstream in(r.t.storage() / "platform" / "attribution.jsonl");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find(key), std::string::npos);
 }
 
 }  // namespace
