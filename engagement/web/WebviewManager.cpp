@@ -134,12 +134,12 @@ std::string WebviewManager::productSlug() const {
     return slug;
 }
 
-std::string WebviewManager::LinkCheckNews() {
+std::string WebviewManager::LinkCheckNews() const {
     return GetURL("New Articles Check", DictURL(),
                   OnContentSite("/wp-admin/admin-ajax.php?action=latestarticle&t=us&game=" + productSlug()));
 }
 
-std::string WebviewManager::LinkNews() {
+std::string WebviewManager::LinkNews() const {
     return GetURL("Social Feed", DictURL(), OnContentSite("/games" + productSlug() + "/?t=us"));
 }
 
@@ -169,16 +169,16 @@ std::string WebviewManager::LinkCountryRegulationIndex() const {
                : overridden;
 }
 
-std::string WebviewManager::GetPrivacyPolicyURL() {
+std::string WebviewManager::GetPrivacyPolicyURL() const {
     return GetURL("Privacy Policy", DictURL(), OnContentSite("/legals/en-pp/"));
 }
 
-std::string WebviewManager::LegalFeedURL() {
+std::string WebviewManager::LegalFeedURL() const {
     std::string overridden = setting(kLegalsSetting);
     return overridden.empty() ? GetURL("Legals", DictURL(), "") : overridden;
 }
 
-int WebviewManager::LanguageIndex() {
+int WebviewManager::LanguageIndex() const {
     if (mLastLanguageIndex == -1) {
         const std::string& language = world().application().info().systemLanguage;
         int own = ownColumn(language);
@@ -203,7 +203,7 @@ int WebviewManager::LanguageIndex() {
     return mLastLanguageIndex;
 }
 
-const MyClasses::MyCSV::RowMap& WebviewManager::DictURL() {
+const MyClasses::MyCSV::RowMap& WebviewManager::DictURL() const {
     if (!mDictURL) {
         auto text = world().resources().loadText(kLinkTablePath);
         if (!text)
@@ -214,7 +214,7 @@ const MyClasses::MyCSV::RowMap& WebviewManager::DictURL() {
 }
 
 std::string WebviewManager::GetURL(const std::string& key, const MyClasses::MyCSV::RowMap& dict,
-                                   const std::string& defaultURL) {
+                                   const std::string& defaultURL) const {
     const auto* row = dict.find(key);
     // The row's name is its key; its cells are the values, column 0 first.
     const size_t cell = static_cast<size_t>(LanguageIndex());

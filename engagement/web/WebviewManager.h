@@ -41,8 +41,8 @@ class WebviewManager : public engine::Behaviour, public Brenwick::IIndexLinks, p
     static constexpr const char* kOpenedInBrowser = "Opened in your browser";
 
     // The links.
-    std::string LinkCheckNews();
-    std::string LinkNews();
+    std::string LinkCheckNews() const;
+    std::string LinkNews() const;
     std::string LinkContact() const;
     std::string LinkFAQ() const;
     const std::string& LinkTermsOfService() const { return mLinkTermsOfService; }
@@ -53,18 +53,18 @@ class WebviewManager : public engine::Behaviour, public Brenwick::IIndexLinks, p
     std::string GetContactFormURL() const { return LinkContact(); }
     std::string GetFAQURL() const { return LinkFAQ(); }
     std::string GetCountryRegulationIndex() const { return LinkCountryRegulationIndex(); }
-    std::string GetPrivacyPolicyURL();
+    std::string GetPrivacyPolicyURL() const;
     // The address of the legal feed: the "Legals" row (no default), or its setting.
-    std::string LegalFeedURL();
+    std::string LegalFeedURL() const;
 
     // The column of the link table for the device's language and country (chosen once, the country
     // looked at again on every call for the columns it decides).
-    int LanguageIndex();
+    int LanguageIndex() const;
     // The link table, read on first use.
-    const MyClasses::MyCSV::RowMap& DictURL();
+    const MyClasses::MyCSV::RowMap& DictURL() const;
     // The row key's cell in the chosen column, or defaultURL when the row or cell is missing.
     std::string GetURL(const std::string& key, const MyClasses::MyCSV::RowMap& dict,
-                       const std::string& defaultURL);
+                       const std::string& defaultURL) const;
     // An address of the table or a default: a path beginning with "/" lies on the content site.
     std::string OnContentSite(const std::string& path) const;
     std::string OnHelpCentre(const std::string& path) const;
@@ -137,8 +137,9 @@ class WebviewManager : public engine::Behaviour, public Brenwick::IIndexLinks, p
     std::string mLinkPrivacyPolicy;
     std::string mLinkCredits;
     std::string mSLoading;
-    std::optional<MyClasses::MyCSV::RowMap> mDictURL;
-    int mLastLanguageIndex = -1;
+    // Read once per run, on first use.
+    mutable std::optional<MyClasses::MyCSV::RowMap> mDictURL;
+    mutable int mLastLanguageIndex = -1;
     bool mIsShow = false;
     bool mIsShowTopBar = false;
     std::function<void()> mActionClose;
