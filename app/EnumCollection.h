@@ -25,7 +25,7 @@ class EnumCollection {
         SendMessage = 12,
     };
     // Push-message topics, named by their member names.
-    enum class SubscribedTopic { Under_13 = 0, Equal_Or_Greater_Than_13 = 1, App_Version = 4 };
+    enum class SubscribedTopic { Under_13 = 0, Equal_Or_Greater_Than_13 = 1, Payers = 2, App_Version = 4 };
 };
 
 // The member names of an enumeration, for parsing and printing by name. Specialised per enumeration.
@@ -56,9 +56,10 @@ template <>
 struct EnumNames<EnumCollection::SubscribedTopic> {
     using E = EnumCollection::SubscribedTopic;
     static constexpr std::string_view typeName = "SubscribedTopic";
-    static constexpr std::array<std::pair<std::string_view, E>, 3> members{{
+    static constexpr std::array<std::pair<std::string_view, E>, 4> members{{
         {"Under_13", E::Under_13},
         {"Equal_Or_Greater_Than_13", E::Equal_Or_Greater_Than_13},
+        {"Payers", E::Payers},
         {"App_Version", E::App_Version},
     }};
 };

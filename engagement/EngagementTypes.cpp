@@ -34,7 +34,8 @@ void BindEngagementManagers(app::CoreBindings& bindings) {
     using consent::ConsentCollectors;
     if (auto* ads = bindings.bind<AdsManager>("AdsManager"))
         ConsentCollectors::Add(*ads, *ads);
-    if (bindings.bind<AnalyticsManager>("AnalyticsManager")) {
+    if (auto* analytics = bindings.bind<AnalyticsManager>("AnalyticsManager")) {
+        ConsentCollectors::Add(*analytics, *analytics);
         bindings.bind<app::IConnectivityReport, AnalyticsManager>("AnalyticsManager");
         bindings.bind<app::IUserAnalytics, AnalyticsManager>("AnalyticsManager");
         bindings.bind<input::IPlayerActionReport, AnalyticsManager>("AnalyticsManager");

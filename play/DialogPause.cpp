@@ -7,6 +7,7 @@
 #include "app/IMenuNavigation.h"
 #include "app/NetworkManager.h"
 #include "engagement/ads/BannerAdController.h"
+#include "engagement/analytics/AnalyticsManager.h"
 #include "engine/core/Container.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentTypes.h"
@@ -97,12 +98,19 @@ void DialogPause::OnRewardButtonClicked(const std::string& /*data*/) {
 
 void DialogPause::start() {
     BaseGameDialog::start();
+    if (auto* analytics = world().container().tryResolve<engagement::AnalyticsManager>())
+        analytics->PauseMenuOpen();
     m_Buttons = object().findChild("Panel/Buttons");
     if (!m_Buttons)
         m_Buttons = object().findChild("Buttons");
     if (world().application().info().screenHeight < kSmallScreenHeight)
         FitSmallScreen();
     ShowOptionsTutorial();
+}
+
+void DialogPause::onDestroy() {
+    if (auto* analytics = world().container().tryResolve<engagement::AnalyticsManager>())
+        analytics->PauseMenuClose();
 }
 
 void DialogPause::FitSmallScreen() {

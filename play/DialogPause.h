@@ -90,6 +90,7 @@ class DialogPause : public app::BaseGameDialog, public app::IPauseMenu {
     void onEnable() override;
     void onDisable() override;
     void start() override;
+    void onDestroy() override;
     void OnUpdateDialog() override;
 
     static void RegisterTemplateType();

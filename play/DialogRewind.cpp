@@ -13,6 +13,7 @@
 #include "emulation/OstrineManager.h"
 #include "engagement/ads/AdsManager.h"
 #include "engagement/ads/InterstitialAdController.h"
+#include "engagement/analytics/AnalyticsManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Container.h"
 #include "engine/core/SceneObject.h"
@@ -212,6 +213,10 @@ void DialogRewind::OnRewindButtonClicked(const std::string& /*data*/) {
 }
 
 void DialogRewind::Rewind() {
+    if (auto* analytics = world().container().tryResolve<engagement::AnalyticsManager>()) {
+        analytics->SendRewindEvent("af_rewind_premium_ad_view_accepted");
+        analytics->sendAttributionContentViewEndEvent("interstitial", "rewind");
+    }
     // The count stops at the largest value it can hold instead of wrapping below zero.
     if (rewindCount < std::numeric_limits<int>::max())
         rewindCount += 1;
@@ -238,10 +243,11 @@ void DialogRewind::Rewind() {
 }
 
 void DialogRewind::Refuse() {
-    if (!m_ostrineManager)
-        return;
-    if (auto* scene = world().findObjectOfType<PlayGameScene>())
-        scene->ReturnToGame("");
+    if (m_ostrineManager)
+        if (auto* scene = world().findObjectOfType<PlayGameScene>())
+            scene->ReturnToGame("");
+    if (auto* analytics = world().container().tryResolve<engagement::AnalyticsManager>())
+        analytics->SendRewindEvent("af_rewind_freemium_ad_view_rejected");
 }
 
 void DialogRewind::RegisterTemplateType() {

@@ -134,6 +134,8 @@ void PlayGameScene::start() {
         if (!webViewIconLoading)
             webViewIconLoading = panel->findChild("IconLoading");
     }
+    if (auto* web = _webviewManager.get())
+        web->onEnableIconLoading = engine::bindRef(this, &PlayGameScene::OnEnableIconLoading);
     SetFPSIndicatorStatus(false);
     ApplyControllerLayout();
     if (auto* tutorial = TutorialFlow::Instance()) {
@@ -221,7 +223,10 @@ void PlayGameScene::OnBackButtonPressed() {
         return;
     lockAllButtons = true;
     if (webviewFeedback && webviewFeedback->activeSelf()) {
-        OnCloseFeedbackDialog();
+        if (auto* web = _webviewManager.get(); web && web->IsShowing())
+            web->Hide();
+        else
+            OnCloseFeedbackDialog();
     } else if (dialogForceUpdateNewVersion) {
         world().application().quit();
     } else if (IsForeground()) {
@@ -455,6 +460,9 @@ void PlayGameScene::OpenFeedbackDialog(const std::string& /*data*/) {
         webviewFeedback->setActive(true);
         if (auto* pause = dialogPause.get())
             pause->SetAllowShowAds(false);
+        if (auto* web = _webviewManager.get())
+            web->Show(web->LinkContact(), {.showTopBar = true},
+                      engine::bindRef(this, &PlayGameScene::OnCloseFeedbackDialog));
         OnEnableIconLoading(true);
     } else if (auto* manager = GameManager()) {
         manager->Dialogs().OpenNoInternet(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -125,6 +126,17 @@ const std::vector<SettingRule>& appSettingRules() {
             {"links.countryIndex", "an address", anyText()},
             {"links.legals", "an address", anyText()},
             {"links.contact", "an address", anyText()},
+            {"links.contentSite", "a host", anyText()},
+            {"links.helpCentre", "a host", anyText()},
+            {"services.dependencies", "available, unusable or none",
+             oneOf({"available", "unusable", "none"})},
+            {"services.answerThread", "main or worker", oneOf({"main", "worker"})},
+            {"services.pushToken", "a push token (or nothing)", anyText()},
+            {"attribution.devKey", "22 letters and digits",
+             [](std::string_view v) {
+                 return v.size() == 22 &&
+                        std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+             }},
             {"backend.host", "a host with an optional port, or http:// and a loopback host", anyText()},
             {"backend.lobbyHost", "a host with an optional port, or http:// and a loopback host", anyText()},
             {"backend.trustCertificate", "a PEM file's path", anyText()},

@@ -39,17 +39,26 @@ class ManualClock final : public Clock {
         : utcMs_(startUtcMs), offsetSeconds_(offsetSeconds) {}
 
     int64_t utcNowMs() const override { return utcMs_.load(); }
-    int64_t localOffsetSeconds(int64_t) const override { return offsetSeconds_.load(); }
+    int64_t localOffsetSeconds(int64_t utcMs) const override {
+        return utcMs >= changeAtUtcMs_.load() ? offsetAfterChange_.load() : offsetSeconds_.load();
+    }
     double monotonicSeconds() const override { return static_cast<double>(micros_.load()) / 1e6; }
     bool followsRealTime() const override { return false; }
 
     void advance(double seconds);
     void setUtcMs(int64_t utcMs) { utcMs_ = utcMs; }
     void setLocalOffsetSeconds(int64_t offset) { offsetSeconds_ = offset; }
+    // From the instant atUtcMs on, the zone's offset is offsetAfter (a daylight-saving change, say).
+    void setLocalOffsetChange(int64_t atUtcMs, int64_t offsetAfter) {
+        offsetAfterChange_ = offsetAfter;
+        changeAtUtcMs_ = atUtcMs;
+    }
 
   private:
     std::atomic<int64_t> utcMs_;
     std::atomic<int64_t> offsetSeconds_;
+    std::atomic<int64_t> changeAtUtcMs_{INT64_MAX};
+    std::atomic<int64_t> offsetAfterChange_{0};
     std::atomic<int64_t> micros_{0};
 };
 
