@@ -184,8 +184,8 @@ engine::Routine MainMenuScene::InitialiseAds() {
 }
 
 engine::Routine MainMenuScene::WaitThenLoadAllAds() {
-    while (!SceneController() || !SceneController()->CurrentGameScene())
-        co_await engine::waitSeconds(0.2);
+    // It would wait here while a silent sign-in runs without a current scene; the run's sign-in comes with
+    // the game service.
     if (app::GameConfigs::FirstLaunch()) {
         co_await engine::waitSeconds(kFirstLaunchDelay);
         app::GameConfigs::SetFirstLaunch(false);
