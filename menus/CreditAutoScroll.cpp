@@ -17,12 +17,12 @@ engine::Routine CreditAutoScroll::Scroll() {
     co_await engine::waitSeconds(kStartDelay);
     if (!scrollRect)
         co_return;
-    scrollRect->setVerticalNormalizedPosition(1);
-    // At most the 1,000 steps of a full pass: a list too short to scroll ends too.
-    for (int steps = 0; steps < kFullPassSteps && scrollRect && scrollRect->verticalNormalizedPosition() > 0;
-         ++steps) {
-        scrollRect->setVerticalNormalizedPosition(
-            std::max(0.0f, scrollRect->verticalNormalizedPosition() - kStep));
+    // The place is kept here: read back from the list it would snap to whole pixels and creep.
+    float position = 1;
+    scrollRect->setVerticalNormalizedPosition(position);
+    for (int step = 0; step < kFullPassSteps && scrollRect; ++step) {
+        position = std::max(0.0f, 1.0f - static_cast<float>(step + 1) * kStep);
+        scrollRect->setVerticalNormalizedPosition(position);
         co_await engine::waitSeconds(kStepSeconds);
     }
 }
