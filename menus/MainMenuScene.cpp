@@ -250,9 +250,10 @@ void MainMenuScene::onApplicationPause(bool paused) {
 std::vector<engine::Behaviour*> MainMenuScene::MenuSelectables() {
     std::vector<engine::Behaviour*> found;
     for (auto* selectable : object().getComponentsInChildren<engine::Selectable>(true)) {
+        // The web-view container lies over the dialogs that open pages in it: its close button stays live.
         bool inDialog = false;
         for (auto* o = &selectable->object(); o && o != &object() && !inDialog; o = o->parent())
-            inDialog = o->getComponent<app::BaseGameDialog>() != nullptr;
+            inDialog = o->getComponent<app::BaseGameDialog>() != nullptr || o == webviewNews.get();
         if (!inDialog)
             found.push_back(selectable);
     }
