@@ -106,7 +106,10 @@ TEST_F(MainMenuTest, APendingForcedUpdateStopsTheStartUpAfterTheLayout) {
     world().prefs().setInt(app::GameConfigs::KEY_IS_NEW_VERSION_AVAILABLE, 1);
     world().application().info().screenWidth = 1024;
     world().application().info().screenHeight = 768;
-    enterMenu();
+    world().loadScene(composition::SceneNames().front());
+    ASSERT_TRUE(runUntilScene("MainMenu"));
+    menu = world().findObjectOfType<menus::MainMenuScene>();
+    ASSERT_TRUE(menu);
     t.seconds(4);
     EXPECT_FLOAT_EQ(menu->go_btnStart->object().localScale.x, 0.75f) << "the layout still runs";
     EXPECT_TRUE(menu->isCallingShowDialogUpdate);
