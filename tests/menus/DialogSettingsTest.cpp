@@ -198,3 +198,62 @@ TEST(CreditsDialog, TheHeadingsAreColouredAndTheScrollRunsOneThousandStepsOnce) 
 
 }  // namespace
 }  // namespace menus_test
+
+namespace menus_test {
+namespace {
+
+TEST(SettingsConsentButtons, AgeAndWithdrawalOpenTheirDialogsThatOnlyTheirOwnButtonsClose) {
+    for (bool changeAge : {true, false}) {
+        SCOPED_TRACE(changeAge ? "age change" : "consent withdrawal");
+        SettingsFixture f;
+        f.enterMenu();
+        auto* dialog = f.open();
+        ASSERT_TRUE(dialog);
+        if (changeAge)
+            dialog->OnClickChangeAge();
+        else
+            dialog->OnClickWithdrawConsent();
+        f.t.frames(3);
+        auto* top = f.topDialog();
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->object().name(), changeAge ? "DialogAgeGate(Clone)" : "DialogWithdrawConsent(Clone)");
+        EXPECT_FALSE(top->CanBeClosedByPhysicalBackBtn());
+        EXPECT_FALSE(top->CanBeClosedIndirectly());
+    }
+}
+
+TEST(ScreenSettings, TheSafeAreaAndTheOrientationAreSettings) {
+    struct Row {
+        const char* area;
+        const char* orientation;
+        bool ok;
+    };
+    for (Row row : {Row{"70,0,2200,1080", "landscapeRight", true}, Row{"0,0,2340,1080", "portrait", true},
+                    Row{"70,0,2300,1080", "landscapeLeft", false}, Row{"70,0,2200", "landscapeLeft", false},
+                    Row{"a,0,1,1", "landscapeLeft", false}, Row{"0,0,10,10", "sideways", false}}) {
+        SCOPED_TRACE(std::string(row.area) + " " + row.orientation);
+        engine::Settings settings;
+        settings.set("screen.width", "2340");
+        settings.set("screen.height", "1080");
+        settings.set("screen.safeArea", row.area);
+        settings.set("screen.orientation", row.orientation);
+        engine::Application app;
+        std::string error;
+        EXPECT_EQ(app.applySettings(settings, &error), row.ok) << error;
+        if (row.ok) {
+            EXPECT_TRUE(error.empty());
+        } else {
+            EXPECT_NE(error.find("screen."), std::string::npos) << "the message names the setting";
+        }
+    }
+    engine::Settings settings;
+    settings.set("screen.safeArea", "70,0,1000,640");
+    settings.set("screen.orientation", "landscapeRight");
+    engine::Application app;
+    ASSERT_TRUE(app.applySettings(settings));
+    EXPECT_EQ(app.info().safeArea, (engine::Rect{70, 0, 1000, 640}));
+    EXPECT_EQ(app.info().orientation, engine::ScreenOrientation::LandscapeRight);
+}
+
+}  // namespace
+}  // namespace menus_test
