@@ -12,6 +12,7 @@
 #include "engagement/analytics/AnalyticsManager.h"
 #include "engagement/notifications/FirebaseManager.h"
 #include "engagement/notifications/PushNotificationManager.h"
+#include "engagement/promo/CrossPromoStart.h"
 #include "engagement/web/WebviewManager.h"
 #include "engine/ui/ComponentTypes.h"
 #include "input/runtime/IPlayerActionReport.h"
@@ -26,6 +27,7 @@ void RegisterEngagementTypes() {
     ComponentTypes::define<PushNotificationManager>("PushNotificationManager");
     ComponentTypes::define<WebviewManager>("WebviewManager");
     ComponentTypes::define<PromptRules>("PromptRules");
+    ComponentTypes::define<CrossPromoStart>("CrossPromoStart");
     DialogSubscribeNews::RegisterTemplateType();
     RegisterAdsTypes();
 }

@@ -20,6 +20,9 @@ class GameSceneComponent : public engine::Component {
     // The scene's own, made when it has none yet.
     static GameSceneComponent& EnsureFor(app::BaseGameScene& scene);
 
+    // On the main menu: its leaderboard button is interactable exactly when the user is not under age.
+    void UpdateLeaderboardButton();
+
     engine::Ref<app::BaseGameScene> curGameScene;
     engine::Ref<app::GameManager> gameManager;
 };

@@ -422,7 +422,7 @@ void PlayGameScene::Options(const std::string& /*sender*/) {
                        : nullptr;
     if (!dialog)
         return;
-    using menus::SettingsType;
+    using SettingsType = app::EnumCollection::SettingsType;
     if (enabledSettingTypeList.empty())
         enabledSettingTypeList = {SettingsType::GameCenter, SettingsType::GooglePlus, SettingsType::Invite,
                                   SettingsType::Music, SettingsType::ControlSettings};

@@ -94,7 +94,7 @@ class PlayGameScene : public app::BaseGameScene, public app::IPlayGameScene {
     engine::Ref<DialogPause> dialogPause;
     engine::Ref<app::DialogConfirmation> dialogConfirmation;
     engine::Ref<multiplayer::DialogWaitingMult> dialogWaitingMult;
-    std::vector<menus::SettingsType> enabledSettingTypeList;
+    std::vector<app::EnumCollection::SettingsType> enabledSettingTypeList;
     bool touchManagerEnabled = false;
     float timeResumeTouchManager = -1;
     bool lockAllButtons = false;

@@ -14,6 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenRenderer.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRuntime.h"
 #include "shell/CommandLine.h"
@@ -174,6 +175,20 @@ std::optional<ScriptStep> parseLine(const std::vector<std::string>& w, std::stri
             if (!need(3, "expect active PATH"))
                 return std::nullopt;
             s.kind = Kind::ExpectActive;
+            s.path = w[2];
+            return s;
+        }
+        if (w.size() >= 2 && w[1] == "inactive") {
+            if (!need(3, "expect inactive PATH"))
+                return std::nullopt;
+            s.kind = Kind::ExpectInactive;
+            s.path = w[2];
+            return s;
+        }
+        if (w.size() >= 2 && w[1] == "interactable") {
+            if (!need(3, "expect interactable PATH"))
+                return std::nullopt;
+            s.kind = Kind::ExpectInteractable;
             s.path = w[2];
             return s;
         }
@@ -433,6 +448,26 @@ bool ScriptRunner::step(const ScriptStep& s) {
             if (!o)
                 return fail(s, "no object at " + s.path);
             return o->activeInHierarchy() ? true : fail(s, s.path + " is inactive");
+        }
+        case Kind::ExpectInactive: {
+            // A path that leads nowhere is a mistake in the script, not an inactive object.
+            engine::SceneObject* o = lookUp(s.path);
+            if (!o)
+                return fail(s, "no object at " + s.path);
+            return !o->activeInHierarchy() ? true : fail(s, s.path + " is active");
+        }
+        case Kind::ExpectInteractable: {
+            engine::SceneObject* o = lookUp(s.path);
+            if (!o)
+                return fail(s, "no object at " + s.path);
+            auto* selectable = o->getComponent<engine::Selectable>();
+            if (!selectable)
+                return fail(s, s.path + " is not a button or another selectable");
+            if (!o->activeInHierarchy())
+                return fail(s, s.path + " is inactive");
+            return selectable->isInteractable() && selectable->enabled()
+                       ? true
+                       : fail(s, s.path + " is not interactable");
         }
         case Kind::ExpectText: {
             engine::SceneObject* o = lookUp(s.path);

@@ -32,6 +32,8 @@ struct ScriptStep {
         PadPress,
         ExpectScene,
         ExpectActive,
+        ExpectInactive,
+        ExpectInteractable,
         ExpectText,
         Screenshot
     };

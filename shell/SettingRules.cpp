@@ -1,8 +1,8 @@
 #include "shell/SettingRules.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -117,6 +117,9 @@ const std::vector<SettingRule>& appSettingRules() {
             {"screen.width", "a whole number from 16 to 16384", wholeNumber(16, 16384)},
             {"screen.height", "a whole number from 16 to 16384", wholeNumber(16, 16384)},
             {"screen.dpi", "a whole number from 1 to 10000", wholeNumber(1, 10000)},
+            {"screen.safeArea", "x,y,width,height in pixels inside the screen", anyText()},
+            {"screen.orientation", "portrait, portraitUpsideDown, landscapeLeft or landscapeRight",
+             oneOf({"portrait", "portraitUpsideDown", "landscapeLeft", "landscapeRight"})},
             {"app.productName", "a name", anyText()},
             {"app.identifier", "an identifier", anyText()},
             {"app.version", "a version", anyText()},
@@ -137,6 +140,7 @@ const std::vector<SettingRule>& appSettingRules() {
                  return v.size() == 22 &&
                         std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
              }},
+            {"shop.address", "an address", anyText()},
             {"backend.host", "a host with an optional port, or http:// and a loopback host", anyText()},
             {"backend.lobbyHost", "a host with an optional port, or http:// and a loopback host", anyText()},
             {"backend.trustCertificate", "a PEM file's path", anyText()},

@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <optional>
+
 #include "engine/core/Log.h"
 
 extern char** environ;
@@ -35,6 +37,35 @@ RuntimePlatform parsePlatform(const std::string& text, RuntimePlatform fallback)
     Log::warning("setting device.platform=" + text + " is not android, iphone or linux; ignored");
     return fallback;
 }
+
+// "x,y,width,height" in pixels; nullopt for anything else.
+std::optional<Rect> parseRect(const std::string& text) {
+    float v[4];
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t end = text.find(',', at);
+        if ((end == std::string::npos) != (i == 3))
+            return std::nullopt;
+        std::string part = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos || part.size() > 5)
+            return std::nullopt;
+        v[i] = static_cast<float>(std::stoi(part));
+        at = end + 1;
+    }
+    return Rect{v[0], v[1], v[2], v[3]};
+}
+
+std::optional<ScreenOrientation> parseOrientation(const std::string& text) {
+    if (text == "portrait")
+        return ScreenOrientation::Portrait;
+    if (text == "portraitUpsideDown")
+        return ScreenOrientation::PortraitUpsideDown;
+    if (text == "landscapeLeft")
+        return ScreenOrientation::LandscapeLeft;
+    if (text == "landscapeRight")
+        return ScreenOrientation::LandscapeRight;
+    return std::nullopt;
+}
 }  // namespace
 
 bool Application::applySettings(const Settings& s, std::string* error) {
@@ -63,6 +94,30 @@ bool Application::applySettings(const Settings& s, std::string* error) {
     info_.screenHeight = screenSize("screen.height", info_.screenHeight);
     info_.dpi = static_cast<float>(s.getInt("screen.dpi", static_cast<int>(info_.dpi)));
     info_.safeArea = {0, 0, static_cast<float>(info_.screenWidth), static_cast<float>(info_.screenHeight)};
+    if (auto text = s.get("screen.safeArea")) {
+        auto area = parseRect(*text);
+        if (area && area->x + area->width <= info_.screenWidth &&
+            area->y + area->height <= info_.screenHeight) {
+            info_.safeArea = *area;
+        } else {
+            if (error && ok)
+                *error = "screen.safeArea takes x,y,width,height in pixels inside the screen, not '" +
+                         Log::printable(*text, 40) + "'";
+            ok = false;
+        }
+    }
+    if (auto text = s.get("screen.orientation")) {
+        if (auto orientation = parseOrientation(*text)) {
+            info_.orientation = *orientation;
+        } else {
+            if (error && ok)
+                *error =
+                    "screen.orientation takes portrait, portraitUpsideDown, landscapeLeft or landscapeRight, "
+                    "not '" +
+                    Log::printable(*text, 40) + "'";
+            ok = false;
+        }
+    }
     if (auto n = s.get("network"))
         info_.reachability = parseReachability(*n, info_.reachability);
     return ok;

@@ -9,6 +9,7 @@
 #include "account/AccountManager.h"
 #include "app/AudioController.h"
 #include "app/Dialog2Buttons.h"
+#include "app/DialogConfirmation.h"
 #include "app/EventSystemV2.h"
 #include "app/GameManager.h"
 #include "engine/core/Files.h"
@@ -52,6 +53,9 @@ TEST_F(ControllerMenusTest, MainMenuFramesItsDefaultButtonAndAYesNoDialogFollows
     storeConsent();
     boot();
     ASSERT_TRUE(runUntilScene("MainMenu"));
+    t.seconds(3);  // offline the menu tells, 2.5 s after it starts, that there is no internet
+    if (auto* notice = world().findObjectOfType<app::DialogConfirmation>())
+        notice->FinishedLoading("");
     t.seconds(2);
     ASSERT_NE(input::ControlNavigationHandler::Instance(), nullptr);
     ASSERT_NE(app::EventSystemV2::ESV2(), nullptr);
@@ -111,7 +115,9 @@ TEST(ControllerMenusScript, PadStartsTheGameFromTheFramedStartButton) {
     engine::files::writeAtomic(dir / "run.script",
                                "wait 8\n"
                                "expect scene MainMenu\n"
-                               "pad press DOWN\n"
+                               "tap Canvas/DialogConfirmation(Clone)/Panel/BtnOK\n"  // no internet
+                               "wait 0.6\n"
+                               "pad press UP\n"  // nothing above the start button: the frame stays
                                "wait 0.2\n"
                                "expect active Canvas/BtnStart/HighLight\n"
                                "pad press A\n"

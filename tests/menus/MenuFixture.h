@@ -4,6 +4,7 @@
 
 #include "account/AccountManager.h"
 #include "app/BaseGameDialog.h"
+#include "app/DialogConfirmation.h"
 #include "app/GameManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Files.h"
@@ -32,6 +33,16 @@ class MenuFixture : public testing_support::ReturningPlayerApp {
         menu = world().findObjectOfType<menus::MainMenuScene>();
         ASSERT_TRUE(menu);
         t.seconds(1.5);
+        if (world().application().internetReachability() == engine::NetworkReachability::NotReachable)
+            dismissBootNotice();
+    }
+    // Offline the menu tells, 2.5 s after it starts, that there is no internet; the tests go on without it.
+    void dismissBootNotice() {
+        for (int i = 0; i < 150 && !dynamic_cast<app::DialogConfirmation*>(topDialog()); ++i)
+            t.frame();
+        if (auto* notice = dynamic_cast<app::DialogConfirmation*>(topDialog()))
+            notice->FinishedLoading("");
+        t.seconds(0.6);
     }
 
     saves::GameSave& saves() { return *saves::GameSave::Instance(); }

@@ -78,16 +78,17 @@ class StartRoadScriptTest : public testing_support::HeadlessScript {
                "wait 0.5\n";
     }
     // The outcome confirmed (the pause menu stays), then its main-menu button and the exit prompt's quit.
-    static std::string confirmAndQuit() {
-        return "tap Canvas/DialogConfirmation(Clone)/Panel/BtnOK\n"
+    static std::string confirmAndQuit(bool online = false) {
+        return std::string("tap Canvas/DialogConfirmation(Clone)/Panel/BtnOK\n") +
                "wait 1\n"
                "expect active Canvas/DialogPause(Clone)\n"
                "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnMainMenu\n"
                "wait 0.5\n"
                "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnNegative\n"
                "wait 3\n"
-               "expect scene MainMenu\n"
-               "wait 1\n";
+               "expect scene MainMenu\n" +
+               // Offline the menu tells, 2.5 s after it starts, that there is no internet.
+               (online ? "wait 1\n" : "wait 2\ntap Canvas/DialogConfirmation(Clone)/Panel/BtnOK\nwait 0.6\n");
     }
     // Back in the game: the picture once the game has shown it for a while. The pad is taken up again (a
     // button the held game ignores), as it drove when the game was saved: while it drives, the on-screen
@@ -132,7 +133,9 @@ TEST_F(StartRoadScriptTest, OfflineStartOverDropsTheSaveForANewGame) {
               "tap Canvas/Dialog2Buttons(Clone)/Panel/BtnNegative\n"
               "wait 3\n"
               "expect scene MainMenu\n"
-              "wait 1\n"
+              "wait 2\n"
+              "tap Canvas/DialogConfirmation(Clone)/Panel/BtnOK\n"  // no internet
+              "wait 0.6\n"
               "tap Canvas/BtnStart\n"
               "wait 3\n"
               "expect scene Game\n";
@@ -142,7 +145,7 @@ TEST_F(StartRoadScriptTest, OfflineStartOverDropsTheSaveForANewGame) {
 }
 
 TEST_F(StartRoadScriptTest, OnlineAnUnderAgeUserLoadsTheFirstSlotFromTheStartGameDialog) {
-    const std::string script = playHoldAndSave("online-saved", true) + confirmAndQuit() +
+    const std::string script = playHoldAndSave("online-saved", true) + confirmAndQuit(true) +
                                "tap Canvas/BtnStart\n"
                                "wait 0.5\n"
                                "expect active Canvas/DialogStartGame(Clone)/Panel/Buttons/BtnLoad\n"

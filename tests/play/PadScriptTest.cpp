@@ -104,7 +104,7 @@ TEST_F(PadScriptTest, TheOptionsControlsRowOpensTheHelpPages) {
                       "wait 0.5\n"
                       "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnOptions\n"
                       "wait 0.6\n"
-                      "tap Canvas/DialogSettings(Clone)/Panel/BtnControls\n"
+                      "tap Canvas/DialogSettings(Clone)/Panel/Scroll/Viewport/Rows/ControlSettings/BtnControls\n"
                       "wait 0.6\n"
                       "expect text Canvas/DialogControls(Clone)/Panel/Header/Title \"Touch controls\"\n"
                       "expect active Canvas/DialogControls(Clone)/Panel/Layout6\n"

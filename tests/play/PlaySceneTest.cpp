@@ -121,7 +121,8 @@ TEST_F(PlaySceneTest, TheSceneStartMakesItsWidgetObjectAndKeepsTheScreenOnUntilI
     EXPECT_EQ(world().application().sleepTimeout(), engine::Application::kNeverSleep);
     scene->_OnClickCancel("");
     ASSERT_TRUE(runUntilScene("MainMenu"));
-    EXPECT_EQ(world().application().sleepTimeout(), engine::Application::kSleepSystemSetting);
+    // The scene gave the screen back to the system's setting; the main menu keeps it on again.
+    EXPECT_EQ(world().application().sleepTimeout(), engine::Application::kNeverSleep);
 }
 
 TEST(PlaySceneBack, TheBackQuestionLeadsToTheExitPromptOrBackToTheGame) {

@@ -49,7 +49,7 @@ TEST_P(ScreenReferencesTest, ThePlaySceneScreensMatchTheirReferences) {
                           "\n"
                           "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnOptions\n"
                           "wait 1\n"
-                          "tap Canvas/DialogSettings(Clone)/Panel/BtnControls\n"
+                          "tap Canvas/DialogSettings(Clone)/Panel/Scroll/Viewport/Rows/ControlSettings/BtnControls\n"
                           "wait 1\n"
                           "tap Canvas/DialogControls(Clone)/Panel/BtnCustomize\n"
                           "wait 1.5\n"

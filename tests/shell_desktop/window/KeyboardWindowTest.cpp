@@ -63,7 +63,7 @@ class KeyboardWindowTest : public ::testing::Test {
         std::ofstream(dir_ / "resources/Configs/controlnavigationfile.json") << R"j({
   "MainMenu": 0, "AgeGate": 0, "Game": -1,
   "DialogAgeGate(Clone)": 0, "DialogGDPRLegalPrompt(Clone)": 99, "DialogPause(Clone)": 0,
-  "DialogSettings(Clone)": 1, "Dialog2Buttons(Clone)": 0, "Dialog2Options(Clone)": 0,
+  "DialogSettings(Clone)": 0, "Dialog2Buttons(Clone)": 0, "Dialog2Options(Clone)": 0,
   "DialogConfirmation(Clone)": 0, "DialogLoading(Clone)": -1, "DialogControllerMapping(Clone)": 0,
   "DialogButtonRecognition(Clone)": 0, "DialogControllerButtonSelection(Clone)": 0
 })j";
@@ -237,7 +237,7 @@ TEST_F(KeyboardWindowTest, TheKeyboardAlonePlaysPausesResumesAndRemaps) {
 
     // Back to the game (the settings dialog closes with the back key), where X now presses A.
     ASSERT_TRUE(waitFor("front", "DialogSettings(Clone)")) << said();
-    ASSERT_TRUE(waitFor("selected", "BtnControls")) << said();
+    ASSERT_TRUE(waitFor("selected", "BtnGooglePlus")) << said();  // its default button again
     tap("Escape");
     ASSERT_TRUE(waitFor("front", "DialogPause(Clone)")) << said();
     ASSERT_TRUE(moveTo("BtnResume", "Up")) << said();
