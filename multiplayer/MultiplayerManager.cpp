@@ -329,6 +329,10 @@ std::optional<FrameInfo> MultiplayerManager::getAvailableFrame(int frameIndex) {
     std::lock_guard lock(bufferLock_);
     if (frameIndex > maxFrame_)
         return std::nullopt;
+    // Inputs that took effect below the index (a start at 0 that left the emulation ahead of it) are of
+    // no more use; left at the head they would hold back every later one.
+    while (!frameDatas_.empty() && frameDatas_.front().frame < frameIndex)
+        frameDatas_.pop_front();
     if (!frameDatas_.empty() && frameDatas_.front().frame == frameIndex) {
         FrameInfo frame = std::move(frameDatas_.front());
         frameDatas_.pop_front();
