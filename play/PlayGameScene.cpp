@@ -720,6 +720,29 @@ void PlayGameScene::CloseWaitingDialog(const std::string& /*customData*/) {
     ReturnToGame("");
 }
 
+void PlayGameScene::AskToLeaveGame(std::function<void()> leave, std::function<void()> stay) {
+    auto* manager = GameManager();
+    if (!manager) {
+        stay();
+        return;
+    }
+    InterruptGame();
+    auto* dialog = manager->Dialogs().OpenYesNo(
+        {.title = text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"),
+         .content = text("_DIALOG_CONTENT_LEAVE_GAME_TO_JOIN"),
+         .positiveButtonName = text("_AP_RESUME"),
+         .negativeButtonName = text("_DIALOG_BUTTON_QUIT"),
+         .onPositive = engine::bindRef(this, [stay](PlayGameScene& scene, const std::string&) {
+             scene.ReturnToGame("");
+             stay();
+         }),
+         .onNegative = [leave](const std::string&) { leave(); }});
+    if (!dialog) {
+        ReturnToGame("");
+        stay();
+    }
+}
+
 void PlayGameScene::ShowWrongRomNameDialog(const std::string& customData) {
     showWrongRomTry(customData, 1);
 }

@@ -154,6 +154,8 @@ class PlayGameScene : public app::BaseGameScene, public app::IPlayGameScene {
                                     std::function<void(const std::string&)> funcRetry);
     // Closes the waiting dialog and returns to the game.
     void CloseWaitingDialog(const std::string& customData);
+    // A join link during play: the game holds while the player chooses to leave for it or stay.
+    void AskToLeaveGame(std::function<void()> leave, std::function<void()> stay) override;
     void ShowWrongRomNameDialog(const std::string& customData);
     OstrineMultiEventHandle* MultiEventHandle() const { return ostrineMultiEventHandle.get(); }
 

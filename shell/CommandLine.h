@@ -24,6 +24,8 @@ struct Options {
     std::optional<std::filesystem::path> script;      // an input script (see ScriptRunner.h)
     std::optional<std::filesystem::path> screenshot;  // where the last frame goes as a PNG file
     bool secondsGiven = false;
+    std::optional<std::string> link;  // a link the app is opened with, as the phone hands it over
+    bool realtime = false;            // headless: virtual time follows the system clock
     Front front = Front::Auto;
     bool help = false;
 };

@@ -190,7 +190,8 @@ TEST(LockstepBuffer, AnnouncesFramesAndTakesTheirInputsAtTheirIndex) {
 TEST(MatchListeners, OneDelegatePerEventDeliveredOnTheMainThreadAndQueuedWithoutDataFromOthers) {
     MatchFixture f;
     int firstHeard = 0;
-    MultiplayerManager::EventCallback first(&f, "first", [&](MultiEvent, const LinkEventData&) { ++firstHeard; });
+    MultiplayerManager::EventCallback first(&f, "first",
+                                            [&](MultiEvent, const LinkEventData&) { ++firstHeard; });
     f.match->addListeners(first, {MultiEvent::PLAYER_JOIN});
     f.match->addListeners(f.recorder(), {MultiEvent::PLAYER_JOIN, MultiEvent::PLAYER_LEAVE});
     f.match->fire(MultiEvent::PLAYER_JOIN, std::string("main"));
@@ -251,8 +252,8 @@ TEST(MatchListeners, AListenerThatRemovesItselfOrDisconnectsInsideAQueuedEventNe
 TEST(MatchAnswers, LoginsPausesAndDeparturesKeepTheMatchFieldsAndAUsableStatus) {
     MatchFixture f;
     EXPECT_EQ(f.match->cloudState().status(), sy::MACHINE_STATUS_NONE) << "a status before the first connect";
-    f.match->addListeners(f.recorder(), {MultiEvent::PLAYER_PAUSED, MultiEvent::PLAYER_RESUMED,
-                                         MultiEvent::LOGIN_SUCCESS});
+    f.match->addListeners(f.recorder(),
+                          {MultiEvent::PLAYER_PAUSED, MultiEvent::PLAYER_RESUMED, MultiEvent::LOGIN_SUCCESS});
 
     sy::LoginResponse response;
     response.set_result(true);
@@ -283,7 +284,8 @@ TEST(MatchAnswers, LoginsPausesAndDeparturesKeepTheMatchFieldsAndAUsableStatus) 
     EXPECT_TRUE(std::get<bool>(f.heard[2].data));
     EXPECT_FALSE(std::get<bool>(f.heard[3].data));
     EXPECT_FALSE(std::get<bool>(f.heard[4].data)) << "an answer without a player is not this player's";
-    EXPECT_EQ(f.match->cloudState().status(), sy::STATE_PAUSEED) << "an answer without a status keeps the last";
+    EXPECT_EQ(f.match->cloudState().status(), sy::STATE_PAUSEED)
+        << "an answer without a status keeps the last";
     EXPECT_EQ(f.match->cloudState().owner(), "you");
 }
 
@@ -294,9 +296,9 @@ void joinThrough(MatchFixture& f, TestRelay& relay, const std::string& token) {
         if (e == MultiEvent::CONNECTION_SUCCESS)
             f.match->sendLogin("game", 7);
     });
-    f.match->addListeners(login, {MultiEvent::CONNECTING, MultiEvent::CONNECTION_SUCCESS,
-                                  MultiEvent::CONNECTION_LOST, MultiEvent::LOGIN_SUCCESS,
-                                  MultiEvent::STATUS_CHANGED});
+    f.match->addListeners(
+        login, {MultiEvent::CONNECTING, MultiEvent::CONNECTION_SUCCESS, MultiEvent::CONNECTION_LOST,
+                MultiEvent::LOGIN_SUCCESS, MultiEvent::STATUS_CHANGED});
     Brenwick::LoobyDataResult lobby;
     lobby.domain = "127.0.0.1";
     lobby.port = relay.port();
