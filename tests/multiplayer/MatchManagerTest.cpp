@@ -338,3 +338,64 @@ TEST(MatchConnection, ConnectIsIgnoredWhileConnectingAndReplacesAnOpenConnection
 }
 
 }  // namespace
+
+namespace {
+
+// A match on the relay with this side's emulation on a thread of its own, as the game scene runs it:
+// the emulation thread drains the in-game queue, takes frames and sends keys, while the main thread
+// updates the match and resets the buffer once (the ThreadSanitizer configuration runs this too).
+TEST(MatchThreads, TheEmulationThreadPlaysAgainstTheMainThreadsUpdatesAndReset) {
+    testing_support::RelayOptions options;
+    options.updateIntervalSeconds = 1.0 / 120;
+    TestRelay relay(options);
+    MatchFixture f;
+    joinThrough(f, relay, relay.issueToken("T1"));
+    multiplayer_testing::Player b;
+    b.link.setMultiToken(relay.issueToken("T1"));
+    b.link.connection().Connect("127.0.0.1", relay.port());
+    ASSERT_TRUE(await([&] { return b.host.count(MultiEvent::CONNECTION_SUCCESS) == 1; }, [&] { b.link.Update(); }));
+    ASSERT_TRUE(b.link.sendLogin("game", 7));
+    ASSERT_TRUE(await([&] { return f.match->cloudState().status() == sy::STATE_READY; }, [&] {
+        b.link.Update();
+        f.t.frame();
+    }));
+    ASSERT_TRUE(f.match->sendReady());
+    ASSERT_TRUE(b.link.sendReady());
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> frames{0};
+    std::thread emulation([&] {
+        int index = 0;
+        while (!stop && index < 240) {
+            f.match->OstrineUpdate();
+            if (f.match->needResetState.exchange(false))
+                index = f.match->resetFrame + 1;
+            if (auto frame = f.match->getAvailableFrame(index)) {
+                (void)f.match->countBuffer(index);
+                if (index % 40 == 0)
+                    f.match->sendInput(keysWith(index % 13));
+                ++index;
+                frames = index;
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+        }
+    });
+    bool resetDone = false;
+    const bool played = await([&] { return frames >= 240; }, [&] {
+        f.t.frame();
+        b.link.Update();
+        b.link.OstrineUpdate();
+        if (!resetDone && frames >= 60) {
+            f.match->clearFrames();
+            f.match->onCloudStart(frames + 1, std::nullopt);
+            resetDone = true;
+        }
+    });
+    stop = true;
+    emulation.join();
+    EXPECT_TRUE(played) << "frames taken: " << frames;
+    f.match->Disconnect(false);
+}
+
+}  // namespace
