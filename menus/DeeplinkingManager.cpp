@@ -158,6 +158,8 @@ void DeeplinkingManager::ProcessDeeplinkRequest() {
     if (deepLinkRequest != Deeplink::JOIN_MULTIPLAYER)
         return;
     const std::string scene = activeSceneName();
+    engine::Log::info("[Links] a link to join the room " + engine::Log::printable(roomId, 40) + " (in " +
+                      scene + ")");
     if (scene == "MainMenu") {
         StartJoinOnlineMultiplayerRequest();
         return;
@@ -207,6 +209,7 @@ void DeeplinkingManager::StartJoinOnlineMultiplayerRequest() {
         showConnectionMessage("_MESSAGE_MULTI_SERVER_ERROR");
         return;
     }
+    engine::Log::info("[Links] asking the lobby for the room " + engine::Log::printable(roomId, 40));
     engine::Ref<DeeplinkingManager> self(this);
     sdk->FindMachineRequest(
         app::GameConfigs::GameCode(), std::to_string(app::GameConfigs::GameClientVersion()), roomId,
@@ -214,13 +217,17 @@ void DeeplinkingManager::StartJoinOnlineMultiplayerRequest() {
             if (auto* manager = self.get())
                 manager->onLobbyAnswer(result);
         },
-        [self](int /*code*/, const std::string& message) {
+        [self](int code, const std::string& message) {
+            engine::Log::warning("[Links] the lobby did not give the room (" + std::to_string(code) +
+                                 "): " + engine::Log::printable(message, 200));
             if (auto* manager = self.get())
                 manager->showConnectionMessage(message.empty() ? "_MESSAGE_MULTI_SERVER_ERROR" : message);
         });
 }
 
 void DeeplinkingManager::onLobbyAnswer(const Brenwick::LoobyDataResult& result) {
+    engine::Log::info("[Links] the room is on the relay " + engine::Log::printable(result.domain, 80) + ":" +
+                      std::to_string(result.port));
     auto* match = multiplayer::MultiplayerManager::Instance();
     if (!match)
         return;

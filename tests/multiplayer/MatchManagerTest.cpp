@@ -353,12 +353,14 @@ TEST(MatchThreads, TheEmulationThreadPlaysAgainstTheMainThreadsUpdatesAndReset) 
     multiplayer_testing::Player b;
     b.link.setMultiToken(relay.issueToken("T1"));
     b.link.connection().Connect("127.0.0.1", relay.port());
-    ASSERT_TRUE(await([&] { return b.host.count(MultiEvent::CONNECTION_SUCCESS) == 1; }, [&] { b.link.Update(); }));
+    ASSERT_TRUE(
+        await([&] { return b.host.count(MultiEvent::CONNECTION_SUCCESS) == 1; }, [&] { b.link.Update(); }));
     ASSERT_TRUE(b.link.sendLogin("game", 7));
-    ASSERT_TRUE(await([&] { return f.match->cloudState().status() == sy::STATE_READY; }, [&] {
-        b.link.Update();
-        f.t.frame();
-    }));
+    ASSERT_TRUE(await([&] { return f.match->cloudState().status() == sy::STATE_READY; },
+                      [&] {
+                          b.link.Update();
+                          f.t.frame();
+                      }));
     ASSERT_TRUE(f.match->sendReady());
     ASSERT_TRUE(b.link.sendReady());
 
@@ -382,16 +384,17 @@ TEST(MatchThreads, TheEmulationThreadPlaysAgainstTheMainThreadsUpdatesAndReset) 
         }
     });
     bool resetDone = false;
-    const bool played = await([&] { return frames >= 240; }, [&] {
-        f.t.frame();
-        b.link.Update();
-        b.link.OstrineUpdate();
-        if (!resetDone && frames >= 60) {
-            f.match->clearFrames();
-            f.match->onCloudStart(frames + 1, std::nullopt);
-            resetDone = true;
-        }
-    });
+    const bool played = await([&] { return frames >= 240; },
+                              [&] {
+                                  f.t.frame();
+                                  b.link.Update();
+                                  b.link.OstrineUpdate();
+                                  if (!resetDone && frames >= 60) {
+                                      f.match->clearFrames();
+                                      f.match->onCloudStart(frames + 1, std::nullopt);
+                                      resetDone = true;
+                                  }
+                              });
     stop = true;
     emulation.join();
     EXPECT_TRUE(played) << "frames taken: " << frames;
