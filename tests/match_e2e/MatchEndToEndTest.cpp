@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -82,15 +83,56 @@ TEST_P(MatchEndToEnd, TwoAppsPlayInLockstepThroughAPauseAndALostLink) {
     const std::string link = backend.origin() + "/api/invite/vl?goto=multiplayer&room=ROOM1";
     args.insert(args.end(), {"--link", link});
 
+    // Both enter the game about 10 s after the start; 8 s into play A pauses, 3 s later resumes (B sees the
+    // other player's pause meanwhile); at 16 s the relay drops A, who retries 2 s after the retry shows,
+    // while B waits for the player with the room code and uploads its state; both go on from the upload.
     HeadlessProcesses apps("match-e2e");
-    const std::string common = "record states " + apps.file("STATE").string() + "\n";
+    const std::string waiting = "Canvas/DialogWaitingMult(Clone)";
     auto script = [&](const std::string& name, const std::string& body) {
-        std::string s = common;
-        s.replace(s.find("STATE"), 5, name + ".states");
-        return s + "wait 10\nexpect scene Game\nkey down RightArrow\n" + body;
+        return "record states " + apps.file(name + ".states").string() + "\nwait 10\nexpect scene Game\n" +
+               "key down RightArrow\npad down A\n" + body + "key up RightArrow\n";
     };
-    apps.start("a", script("a", "wait 20\n"), args);
-    apps.start("b", script("b", "wait 20\n"), args);
+    apps.start("a",
+               script("a",
+                      "wait 8\n"
+                      "tap Canvas/BtnPause\n"
+                      "expect active Canvas/DialogPause(Clone)\n"
+                      "wait 3\n"
+                      "tap Canvas/DialogPause(Clone)/Panel/Buttons/BtnResume\n"
+                      "wait 6.5\n"
+                      "expect active " +
+                          waiting +
+                          "/Panel/BtnRetry\n"
+                          "wait 2\n"
+                          "tap " +
+                          waiting +
+                          "/Panel/BtnRetry\n"
+                          "wait 14\n"),
+               args);
+    apps.start("b",
+               script("b",
+                      "wait 9.5\n"
+                      "expect active " +
+                          waiting +
+                          "/Panel/IconLoading\n"
+                          "wait 8\n"
+                          "expect active " +
+                          waiting +
+                          "/Panel/BtnInvite\n"
+                          "wait 17\n"),
+               args);
+    // The relay drops A 8 s after A's pause request reached it.
+    int pauser = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pauser < 0 && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& frame : relay.received())
+            if (frame.group == 1 && frame.command == 3)
+                pauser = frame.connection;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GE(pauser, 0) << "no pause reached the relay\n" << apps.log("a");
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    relay.dropConnection(pauser);
     EXPECT_EQ(apps.wait("a", 120), 0) << apps.log("a");
     EXPECT_EQ(apps.wait("b", 120), 0) << apps.log("b");
 
@@ -99,6 +141,23 @@ TEST_P(MatchEndToEnd, TwoAppsPlayInLockstepThroughAPauseAndALostLink) {
     auto agreement = compare(a, b);
     EXPECT_GE(agreement.shared, 1000);
     EXPECT_EQ(agreement.differing, 0);
+    // The relay restarted the room from the upload; the machines agree after it too.
+    std::optional<uint32_t> restart;
+    for (const auto& line : relay.log())
+        if (auto at = line.find("started at frame "); at != std::string::npos)
+            restart = static_cast<uint32_t>(std::stoul(line.substr(at + 17)));
+    ASSERT_TRUE(restart) << "no restart from an upload";
+    Record afterA = a, afterB = b;
+    for (auto* record : {&afterA, &afterB})
+        for (auto& part : *record)
+            std::erase_if(part, [&](const auto& entry) { return entry.first <= *restart; });
+    auto after = compare(afterA, afterB);
+    EXPECT_GE(after.shared, 300) << "frames after the restart at " << *restart;
+    EXPECT_EQ(after.differing, 0);
+    bool uploaded = false;
+    for (const auto& frame : relay.received())
+        uploaded = uploaded || (frame.group == 1 && frame.command == 7 && frame.connection != pauser);
+    EXPECT_TRUE(uploaded) << "B uploaded its state";
     if (HasFailure()) {
         apps.keep();
         ADD_FAILURE() << "left for a look: " << apps.dir();
