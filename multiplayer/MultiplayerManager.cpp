@@ -229,11 +229,14 @@ bool MultiplayerManager::sendInput(std::span<const uint8_t> keys) {
 }
 
 bool MultiplayerManager::sendPause(sy::PauseStatusCode status) {
-    return static_cast<bool>(link_->sendPause(status));
+    bool written = static_cast<bool>(link_->sendPause(status));
+    return journal({.group = kGroupState, .command = kCommandPause, .frame = static_cast<int>(status)},
+                   written);
 }
 
 bool MultiplayerManager::sendResume() {
-    return static_cast<bool>(link_->sendResume());
+    bool written = static_cast<bool>(link_->sendResume());
+    return journal({.group = kGroupState, .command = kCommandResume}, written);
 }
 
 bool MultiplayerManager::sendUploadState(const std::optional<std::vector<uint8_t>>& state, int frame) {

@@ -46,6 +46,8 @@ class MultiplayerManager : public engine::Behaviour, public RelayHost {
     static constexpr int kCommandReady = 1;
     static constexpr int kCommandInput = 3;
     static constexpr int kCommandUploadState = 7;
+    static constexpr int kCommandPause = 3;
+    static constexpr int kCommandResume = 4;
     // How many of the latest sends the journal keeps.
     static constexpr size_t kSentJournal = 64;
 
@@ -55,7 +57,7 @@ class MultiplayerManager : public engine::Behaviour, public RelayHost {
         int command = 0;
         std::vector<uint8_t> body;  // the keys of an input, the state of an upload
         bool hasBody = false;       // an upload without a state has none
-        int frame = 0;              // the frame number of an upload
+        int frame = 0;              // the frame number of an upload, the status code of a pause
         bool written = false;       // the link took it (it was connected)
     };
 
