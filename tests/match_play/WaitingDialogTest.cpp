@@ -16,11 +16,13 @@ TEST(WaitingDialogDocuments, Base36AndTheDocumentsAsWritten) {
         {0, "0"}, {35, "z"}, {36, "10"}, {123456, "2n9c"}, {4294967295u, "1z141z3"}};
     for (const auto& [value, text] : codes)
         EXPECT_EQ(DialogWaitingMult::EncodeBase36(value), text) << value;
-    EXPECT_EQ(DialogWaitingMult::PauseDocument(true, 30), R"({"state":"Pause","enabletimeout":"True","timeout":30})");
+    EXPECT_EQ(DialogWaitingMult::PauseDocument(true, 30),
+              R"({"state":"Pause","enabletimeout":"True","timeout":30})");
     EXPECT_EQ(DialogWaitingMult::WaitingDocument("R1", false, true, 45),
               R"({"state":"Waiting","room-code":"R1","encode":"False","enabletimeout":"True","timeout":45})");
     // A code from the relay cannot end its member or add one.
-    auto hostile = nlohmann::json::parse(DialogWaitingMult::WaitingDocument(R"(a","encode":"True)", false, false, 1));
+    auto hostile =
+        nlohmann::json::parse(DialogWaitingMult::WaitingDocument(R"(a","encode":"True)", false, false, 1));
     EXPECT_EQ(hostile["room-code"], R"(a","encode":"True)");
     EXPECT_EQ(hostile["encode"], "False");
     EXPECT_EQ(hostile.size(), 5u);
@@ -30,8 +32,8 @@ class WaitingDialog : public MatchApp {
   protected:
     void SetUp() override { enterOnlineGame(); }
     DialogWaitingMult* open(const std::string& code, bool encode, bool timeout, int seconds) {
-        scene->ShowWaitingDialogWithCode(code, [this](const std::string& d) { serverQuits.push_back(d); }, encode,
-                                         timeout, seconds);
+        scene->ShowWaitingDialogWithCode(
+            code, [this](const std::string& d) { serverQuits.push_back(d); }, encode, timeout, seconds);
         return scene->dialogWaitingMult.get();
     }
     std::vector<std::string> serverQuits;
@@ -106,15 +108,17 @@ TEST_F(WaitingDialog, TimeOutsAndCountDownSwitchesFollowTheDocument) {
 
 TEST_F(WaitingDialog, ThePauseTimeOutQuitsOnceAndQuitAndRetryPassTheirTexts) {
     std::vector<std::string> quits;
-    scene->ShowWaitingDialog("", [&](const std::string& d) { quits.push_back(d); }, true, 5);
+    scene->ShowWaitingDialog(
+        "", [&](const std::string& d) { quits.push_back(d); }, true, 5);
     ASSERT_TRUE(scene->dialogWaitingMult);
     t.seconds(6);
     EXPECT_EQ(quits, (std::vector<std::string>{""}));
 
     std::vector<std::string> retries, serverQuit;
     scene->CloseAllDialog();
-    scene->ShowWaitingDialogWithRetry("", [&](const std::string& d) { serverQuit.push_back(d); },
-                                      [&](const std::string& d) { retries.push_back(d); });
+    scene->ShowWaitingDialogWithRetry(
+        "", [&](const std::string& d) { serverQuit.push_back(d); },
+        [&](const std::string& d) { retries.push_back(d); });
     auto* dialog = scene->dialogWaitingMult.get();
     ASSERT_TRUE(dialog);
     dialog->OnRetryClick();
