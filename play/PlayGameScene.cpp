@@ -609,7 +609,8 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
     touchManagerEnabled = input::TouchControls::of(world()).enabled();
     auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
     auto* dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(opener->OpenDialog(
-                                waitingDialogTemplate, multiplayer::DialogWaitingMult::PauseDocument(enableTimeOut, seconds)))
+                                waitingDialogTemplate,
+                                multiplayer::DialogWaitingMult::PauseDocument(enableTimeOut, seconds)))
                           : nullptr;
     if (!dialog) {
         if (attempt >= kMostRetries) {
@@ -674,7 +675,8 @@ void PlayGameScene::ShowWaitingDialogWithCode(const std::string& customData,
             host->PauseGame();
         holdTouchControls();
     }
-    dialog->OnQuitServerClickCB = func ? std::move(func) : engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
+    dialog->OnQuitServerClickCB =
+        func ? std::move(func) : engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
 }
 
 void PlayGameScene::ShowWaitingDialogWithRetry(const std::string& /*customData*/,
@@ -687,17 +689,19 @@ void PlayGameScene::ShowWaitingDialogWithRetry(const std::string& /*customData*/
             pause->OnResumeClicked();
     }
     auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
-    auto* dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(opener->OpenDialog(
-                                waitingDialogTemplate,
-                                multiplayer::DialogWaitingMult::DataOf(multiplayer::DIALOGWAITINSTATE::INTERRUPT)))
-                          : nullptr;
+    auto* dialog =
+        opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(opener->OpenDialog(
+                     waitingDialogTemplate,
+                     multiplayer::DialogWaitingMult::DataOf(multiplayer::DIALOGWAITINSTATE::INTERRUPT)))
+               : nullptr;
     if (!dialog)
         return;
     dialogWaitingMult = dialog;
     if (host)
         host->PauseGame();
     holdTouchControls();
-    dialog->OnRetryClickCB = funcRetry ? std::move(funcRetry) : engine::bindRef(this, &PlayGameScene::ClientReconnect);
+    dialog->OnRetryClickCB =
+        funcRetry ? std::move(funcRetry) : engine::bindRef(this, &PlayGameScene::ClientReconnect);
     dialog->OnQuitServerClickCB =
         funcQuit ? std::move(funcQuit) : engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
 }
@@ -732,10 +736,11 @@ void PlayGameScene::AskToLeaveGame(std::function<void()> leave, std::function<vo
          .content = text("_DIALOG_CONTENT_LEAVE_GAME_TO_JOIN"),
          .positiveButtonName = text("_AP_RESUME"),
          .negativeButtonName = text("_DIALOG_BUTTON_QUIT"),
-         .onPositive = engine::bindRef(this, [stay](PlayGameScene& scene, const std::string&) {
-             scene.ReturnToGame("");
-             stay();
-         }),
+         .onPositive = engine::bindRef(this,
+                                       [stay](PlayGameScene& scene, const std::string&) {
+                                           scene.ReturnToGame("");
+                                           stay();
+                                       }),
          .onNegative = [leave](const std::string&) { leave(); }});
     if (!dialog) {
         ReturnToGame("");

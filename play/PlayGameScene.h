@@ -148,9 +148,11 @@ class PlayGameScene : public app::BaseGameScene, public app::IPlayGameScene {
     using BaseGameScene::CloseAllDialog;
     void CloseAllDialog();
     // The waiting dialog with the room code (switched in place when one is open), and with retry.
-    void ShowWaitingDialogWithCode(const std::string& customData, std::function<void(const std::string&)> func,
-                                   bool encode, bool enableTimeOut, int seconds);
-    void ShowWaitingDialogWithRetry(const std::string& customData, std::function<void(const std::string&)> funcQuit,
+    void ShowWaitingDialogWithCode(const std::string& customData,
+                                   std::function<void(const std::string&)> func, bool encode,
+                                   bool enableTimeOut, int seconds);
+    void ShowWaitingDialogWithRetry(const std::string& customData,
+                                    std::function<void(const std::string&)> funcQuit,
                                     std::function<void(const std::string&)> funcRetry);
     // Closes the waiting dialog and returns to the game.
     void CloseWaitingDialog(const std::string& customData);

@@ -142,8 +142,9 @@ int runHeadless(const Options& options, const SetUp& setUp) {
     long framesRun = 0;
     auto advance = [&] {
         if (options.realtime)
-            std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                        std::chrono::duration<double>(++framesRun * kFrame)));
+            std::this_thread::sleep_until(started +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(++framesRun * kFrame)));
         clock.advance(kFrame);
         world.frame(kFrame);
     };

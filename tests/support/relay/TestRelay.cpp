@@ -86,7 +86,7 @@ struct Room {
     std::vector<std::string> paused;  // the players pausing, in the order they paused
     bool running = false;
     std::unique_ptr<asio::steady_timer> timer;
-        asio::steady_timer::time_point nextTick{};  // of the paced frame updates, kept from drifting
+    asio::steady_timer::time_point nextTick{};  // of the paced frame updates, kept from drifting
 };
 
 struct Grant {
