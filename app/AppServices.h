@@ -82,6 +82,8 @@ class IPlayGameScene {
     // The pause (settings) button: opens the pause menu when the game allows it. A long START on a
     // controller presses it too.
     virtual void OnSettingButtonClicked() {}
+    // Asks the player whether the game may end (a join link came in): leave or stay runs after the answer.
+    virtual void AskToLeaveGame(std::function<void()> /*leave*/, std::function<void()> stay) { stay(); }
 };
 
 // The splash scene, as far as the frame's flows go on with it.

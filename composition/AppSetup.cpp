@@ -1,5 +1,7 @@
 #include "composition/AppSetup.h"
 
+#include "menus/DeeplinkingManager.h"
+
 #include "app/EventManager.h"
 #include "app/GameManager.h"
 #include "composition/AppComponentTypes.h"
@@ -8,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Templates.h"
 #include "input/runtime/ControlNavigationHandler.h"
+#include "menus/DeeplinkingManager.h"
 #include "toolkit/OstrineDebug.h"
 
 namespace composition {
@@ -65,6 +68,7 @@ void buildScene(engine::World& world, const SceneLayout& layout) {
     if (layout.name == "Logo") {
         auto& bus = engine::SceneObject::create("EventManager");
         bus.addComponent<EventManager>();
+        menus::DeeplinkingManager::Instance();
     }
     // The controller navigation of the menus lives from the first scene with an event system on.
     if (!input::ControlNavigationHandler::Instance() && layout.roots.size() > 1)

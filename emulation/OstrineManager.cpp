@@ -103,7 +103,8 @@ void OstrineManager::StartUp() {
     auto& factory = world().runState<EmulatorFactory>();
     emulator_ = factory.create ? factory.create() : std::make_unique<VantorTessaro>();
     emulator_->Init();
-    if (auto* tessaro = dynamic_cast<VantorTessaro*>(emulator_.get()))
+    // Online both machines start alike: no battery file is read, and the match writes none.
+    if (auto* tessaro = dynamic_cast<VantorTessaro*>(emulator_.get()); tessaro && !online(gameManager.get()))
         tessaro->EmulatorSetBramSavePath(BramPath());
     SetFPS(useOstrineThread ? 60 : 65);
 
@@ -361,6 +362,13 @@ const std::vector<uint8_t>& OstrineManager::GetRawImgData() {
 void OstrineManager::SendQuitMessage() {
     if (auto* local = dynamic_cast<ILocalMultiplayerFeature*>(emulator_.get()))
         local->SendQuitMessage();
+}
+
+bool OstrineManager::IsInMultiplayerMode() const {
+    if (online(gameManager.get()))
+        return true;
+    auto* local = dynamic_cast<ILocalMultiplayerFeature*>(emulator_.get());
+    return local && local->IsInMultiplayerMode();
 }
 
 void OstrineManager::ClientReconnect() {

@@ -106,7 +106,8 @@ class OstrineManager : public engine::Behaviour {
     const std::vector<uint8_t>& GetRawImgData();
     void SendQuitMessage();
     void ClientReconnect();
-    bool IsInMultiplayerMode() const { return false; }
+    // In an online match, or a local two-player one the core runs.
+    bool IsInMultiplayerMode() const;
     void CBInputHasChange();
 
     void ApplyQuickCheat(const std::string& addressString, const std::string& valueString,

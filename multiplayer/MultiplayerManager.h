@@ -1,52 +1,68 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "multiplayer/FrameInfo.h"
 #include "multiplayer/MultiEvent.h"
+#include "multiplayer/net/LinkEvents.h"
 #include "toolkit/Delegate.h"
+
+namespace Brenwick {
+struct LoobyDataResult;
+}
 
 namespace multiplayer {
 
-// The one manager of an online match, kept across scene loads. What the play session uses of it: the
-// in-game messages it sends (ready, inputs, state uploads), the lockstep frames the relay announces and
-// the frame starts it delivers, the flags by which it asks the emulation thread for a state upload or a
-// reset, and the listeners of its connection and player events.
+class RelayLink;
+class ConnectionManager;
+class Pinger;
+
+// The one manager of an online match, kept across scene loads: the relay link (connection, serializer,
+// handlers, pinger) and what the relay said about the room, the listeners of the match's events, and
+// the lockstep frame buffer with the state hand-over.
 //
-// Threads: sends and the listeners are main-thread calls, OstrineUpdate, getAvailableFrame and
-// countBuffer run on the emulation thread; the received messages, the frame queue and the flags are
-// shared and guarded here.
-class MultiplayerManager : public engine::Behaviour {
+// Threads: the registry, the match operations and the answers run on the main thread (the one the
+// manager woke on); OstrineUpdate, getAvailableFrame, countBuffer and sendUploadState run on the
+// emulation thread. Events raised off the main thread are queued alone and delivered in the next
+// update; the frame buffer is behind one lock, since the main thread resets it.
+class MultiplayerManager : public engine::Behaviour, public RelayHost {
   public:
     using Keys = FrameInfo::Keys;
-    using EventCallback = MyClasses::Delegate<MultiEvent, const std::string&>;
+    using EventCallback = MyClasses::Delegate<MultiEvent, const LinkEventData&>;
 
-    // Groups and commands of the messages this side sends.
     static constexpr int kGroupInGame = 0;
     static constexpr int kGroupState = 1;
     static constexpr int kCommandReady = 1;
     static constexpr int kCommandInput = 3;
     static constexpr int kCommandUploadState = 7;
+    static constexpr int kCommandPause = 3;
+    static constexpr int kCommandResume = 4;
+    // How many of the latest sends the journal keeps.
+    static constexpr size_t kSentJournal = 64;
 
-    // A message on its way to the relay.
+    // A message handed to the link, as the journal keeps it.
     struct SentMessage {
         int group = 0;
         int command = 0;
         std::vector<uint8_t> body;  // the keys of an input, the state of an upload
         bool hasBody = false;       // an upload without a state has none
-        int frame = 0;              // the frame number of an upload
+        int frame = 0;              // the frame number of an upload, the status code of a pause
+        bool written = false;       // the link took it (it was connected)
     };
 
-    // An in-game message from the relay, waiting for OstrineUpdate.
+    // An in-game message fed in locally (a test, a replay), taken by OstrineUpdate like the relay's: a
+    // frame announces up to its index and queues its inputs at it; a start restarts the buffer.
     struct InGameMessage {
         enum class Kind { Frame, FrameStart };
         Kind kind = Kind::Frame;
@@ -55,76 +71,109 @@ class MultiplayerManager : public engine::Behaviour {
         std::optional<std::vector<uint8_t>> state;  // FrameStart: the machine state (compressed)
     };
 
+    MultiplayerManager();
+    ~MultiplayerManager() override;
+
     // The manager of the current world; made on first use on an object of its own that outlives scenes.
     static MultiplayerManager* Instance();
 
-    void sendReady();
-    void sendInput(std::span<const uint8_t> keys);
-    void sendUploadState(const std::optional<std::vector<uint8_t>>& state, int frame);
-    // What was sent, oldest first, and taken out (the link writes it on; tests read it).
+    // ---- Listeners (main thread) ----
+    // Registers the callback for each event, replacing the one registered for it.
+    void addListeners(const EventCallback& callback, const std::vector<MultiEvent>& events);
+    // Removes every event whose callback equals this one.
+    void removeListener(const EventCallback& callback);
+    void removeListener(MultiEvent event);
+    void removeListener(MultiEvent event, const EventCallback& callback);
+    size_t listenerCount() const { return listeners_.size(); }
+    // On the main thread delivers at once; on another thread queues the event alone (no data).
+    void fire(MultiEvent event, LinkEventData data) override;
+    void deliverQueuedEvents() override;
+
+    // ---- The match (main thread) ----
+    void onLoobyResult(const Brenwick::LoobyDataResult& result);
+    void Connect(const std::string& domain, int port);
+    void Reconnect();
+    void Disconnect(bool fireEvent);
+    // The room's status as last received; status none (0) before the first connect.
+    proto::msg_system::MachineStatus cloudState() const;
+    const std::string& accessKey() const;
+    void setAccessKey(std::string value);
+    const std::string& multiToken() const;
+    void setMultiToken(std::string value);
+    const std::string& playerId() const;
+    void setPlayerId(std::string value);
+    int framePerUpdate() const;
+    int fasterFrame() const;
+    RelayLink& link() { return *link_; }
+    ConnectionManager& connection();
+    Pinger& pinger();
+
+    // ---- Sends; false when nothing was written (not connected) ----
+    bool sendLogin(const std::string& gameId, int version);
+    bool sendReady();
+    bool sendInput(std::span<const uint8_t> keys);
+    bool sendPause(proto::msg_system::PauseStatusCode status);
+    bool sendResume();
+    // Emulation thread.
+    bool sendUploadState(const std::optional<std::vector<uint8_t>>& state, int frame);
+    // The latest sends (at most kSentJournal), oldest first, taken out.
     std::vector<SentMessage> takeSent();
-    size_t sentCount() const;
 
-    // Requests of the play scene's match handler: pause (code 1 for the pause menu, 2 for the background),
-    // resume, and leaving the match without an event.
-    void sendPauseRequest(int code);
-    void sendResumeRequest();
-    void disconnect();
-    // The requests made, oldest first ("pause 1", "resume", "disconnect"), taken out.
-    std::vector<std::string> takeRequests();
-
-    // From the link's thread: an in-game message received.
+    // ---- Lockstep frame buffer ----
     void receiveInGame(InGameMessage message);
-    // Dispatches the received in-game messages on the calling thread (the emulation thread): a frame is
-    // announced and queued; a frame start with a frame number above 0 asks for a reset to it.
+    // Emulation thread: takes the relay's in-game messages (and any fed in) and dispatches them here.
     void OstrineUpdate();
     // Nothing when the index lies beyond the last announced frame; the queued frame (taken out) when the
-    // queue's head has that index; else a frame without inputs.
+    // queue's head has that index; else the frame without inputs.
     std::optional<FrameInfo> getAvailableFrame(int frameIndex);
     // The last announced frame minus the index.
     int countBuffer(int frameIndex) const;
-    // Drops the announced frames (on connect and disconnect).
+    // The last frame that may be emulated; -1 when nothing is announced.
+    int maxFrame() const;
+    // Nothing announced, nothing queued, no reset pending (Connect, Reconnect, Disconnect).
     void clearFrames();
+    void FrameUpdate(const proto::msg_ingame::FrameInfo* info) override;
+    void onCloudStart(int frame, const std::optional<Bytes>& state) override;
+    void setNeedBackupState(bool value) override { needBackupState = value; }
 
     std::atomic<bool> needBackupState{false};
     std::atomic<bool> needResetState{false};
     std::atomic<int> resetFrame{0};
     std::optional<std::vector<uint8_t>> resetState() const;
     void setResetState(std::optional<std::vector<uint8_t>> state);
+    // Seconds the waiting screens count down; from the last accepted login.
     std::atomic<int> wattingSeconds{30};
 
-    // Listeners of the connection and player events (main thread).
-    void addListeners(const EventCallback& callback, const std::vector<MultiEvent>& events);
-    void removeListener(const EventCallback& callback);
-    size_t listenerCount() const { return listeners_.size(); }
-    // Tells the listener of that event, if any.
-    void raise(MultiEvent event, const std::string& data = {});
-
     void awake() override;
+    void update() override;
     void onDestroy() override;
 
   private:
-    void send(SentMessage message);
+    void doFire(MultiEvent event, const LinkEventData& data);
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    bool journal(SentMessage message, bool written);
+    void announceLocally(const InGameMessage& message);
+    void restartFrames(int frame, std::optional<std::vector<uint8_t>> state);
+
+    std::unique_ptr<RelayLink> link_;
+    std::thread::id mainThread_ = std::this_thread::get_id();
+    std::map<MultiEvent, EventCallback> listeners_;
+
+    std::mutex eventLock_;
+    std::vector<MultiEvent> events_;
 
     mutable std::mutex sentMutex_;
-    std::vector<SentMessage> sent_;
-    std::vector<std::string> requests_;
+    std::deque<SentMessage> sent_;
 
     std::mutex inboxMutex_;
     std::vector<InGameMessage> inbox_;
 
-    mutable std::mutex framesMutex_;
-    std::deque<FrameInfo> frames_;
-    int lastAnnounced_ = -1;
+    mutable std::mutex bufferLock_;
+    int maxFrame_ = -1;
+    std::deque<FrameInfo> frameDatas_;  // each with the index it takes effect at, oldest first
 
     mutable std::mutex resetMutex_;
     std::optional<std::vector<uint8_t>> resetState_;
-
-    struct Listener {
-        MultiEvent event;
-        EventCallback callback;
-    };
-    std::vector<Listener> listeners_;
 };
 
 }  // namespace multiplayer

@@ -634,11 +634,10 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
     if (host && host->IsPauseGame() && dialogPause)
         dialogPause->OnResumeClicked();
     touchManagerEnabled = input::TouchControls::of(world()).enabled();
-    nlohmann::json data = {
-        {"state", "Pause"}, {"enabletimeout", enableTimeOut ? "True" : "False"}, {"timeout", seconds}};
     auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
-    auto* dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(
-                                opener->OpenDialog(waitingDialogTemplate, data.dump()))
+    auto* dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(opener->OpenDialog(
+                                waitingDialogTemplate,
+                                multiplayer::DialogWaitingMult::PauseDocument(enableTimeOut, seconds)))
                           : nullptr;
     if (!dialog) {
         if (attempt >= kMostRetries) {
@@ -663,6 +662,117 @@ void PlayGameScene::showWaitingDialogTry(const std::string& customData,
         dialog->OnQuitClickCB = onQuit;
     else
         dialog->OnQuitClickCB = engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
+}
+
+void PlayGameScene::CloseAllDialog() {
+    auto* host = ostrineManager.get();
+    if (host && host->State() == emulation::ConsoleState::Pausing) {
+        if (auto* pause = dialogPause.get())
+            pause->OnCloseClicked(std::string(app::BaseGameDialog::NO_SFX));
+        host->ResumeGame();
+    }
+    if (auto* waiting = dialogWaitingMult.get()) {
+        waiting->FinishWaiting();
+        dialogWaitingMult.reset();
+    }
+}
+
+void PlayGameScene::ShowWaitingDialogWithCode(const std::string& customData,
+                                              std::function<void(const std::string&)> func, bool encode,
+                                              bool enableTimeOut, int seconds) {
+    auto* host = ostrineManager.get();
+    if (host && host->IsPauseGame()) {
+        touchManagerEnabled = false;
+        if (auto* pause = dialogPause.get())
+            pause->OnResumeClicked();
+    }
+    auto* dialog = dialogWaitingMult.get();
+    if (dialog) {
+        dialog->ChangetoWaitingDialog(customData, encode, enableTimeOut, seconds);
+    } else {
+        auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
+        dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(opener->OpenDialog(
+                              waitingDialogTemplate, multiplayer::DialogWaitingMult::WaitingDocument(
+                                                         customData, encode, enableTimeOut, seconds)))
+                        : nullptr;
+        if (!dialog)
+            return;
+        dialogWaitingMult = dialog;
+        if (host)
+            host->PauseGame();
+        holdTouchControls();
+    }
+    dialog->OnQuitServerClickCB =
+        func ? std::move(func) : engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
+}
+
+void PlayGameScene::ShowWaitingDialogWithRetry(const std::string& /*customData*/,
+                                               std::function<void(const std::string&)> funcQuit,
+                                               std::function<void(const std::string&)> funcRetry) {
+    auto* host = ostrineManager.get();
+    if (host && host->IsPauseGame()) {
+        touchManagerEnabled = false;
+        if (auto* pause = dialogPause.get())
+            pause->OnResumeClicked();
+    }
+    auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
+    auto* dialog =
+        opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(opener->OpenDialog(
+                     waitingDialogTemplate,
+                     multiplayer::DialogWaitingMult::DataOf(multiplayer::DIALOGWAITINSTATE::INTERRUPT)))
+               : nullptr;
+    if (!dialog)
+        return;
+    dialogWaitingMult = dialog;
+    if (host)
+        host->PauseGame();
+    holdTouchControls();
+    dialog->OnRetryClickCB =
+        funcRetry ? std::move(funcRetry) : engine::bindRef(this, &PlayGameScene::ClientReconnect);
+    dialog->OnQuitServerClickCB =
+        funcQuit ? std::move(funcQuit) : engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
+}
+
+void PlayGameScene::CloseWaitingDialog(const std::string& /*customData*/) {
+    auto* waiting = dialogWaitingMult.get();
+    if (!waiting)
+        return;
+    waiting->FinishWaiting();
+    dialogWaitingMult.reset();
+    timeResumeTouchManager = kTouchReturnSeconds;
+    touchManagerEnabled = true;
+    if (auto* input = _inputController.get())
+        input->isEnableUpdate = true;
+    if (!DialogStack().empty()) {
+        CloseAllDialog("true");
+        CloseAllDialog();
+    }
+    ApplyControllerLayout();
+    ReturnToGame("");
+}
+
+void PlayGameScene::AskToLeaveGame(std::function<void()> leave, std::function<void()> stay) {
+    auto* manager = GameManager();
+    if (!manager) {
+        stay();
+        return;
+    }
+    InterruptGame();
+    auto* dialog = manager->Dialogs().OpenYesNo(
+        {.title = text("_DIALOG_TITLE_EXIT_TO_MAIN_MENU"),
+         .content = text("_DIALOG_CONTENT_LEAVE_GAME_TO_JOIN"),
+         .positiveButtonName = text("_AP_RESUME"),
+         .negativeButtonName = text("_DIALOG_BUTTON_QUIT"),
+         .onPositive = engine::bindRef(this,
+                                       [stay](PlayGameScene& scene, const std::string&) {
+                                           scene.ReturnToGame("");
+                                           stay();
+                                       }),
+         .onNegative = [leave](const std::string&) { leave(); }});
+    if (!dialog) {
+        ReturnToGame("");
+        stay();
+    }
 }
 
 void PlayGameScene::ShowWrongRomNameDialog(const std::string& customData) {

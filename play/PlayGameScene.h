@@ -151,6 +151,20 @@ class PlayGameScene : public app::BaseGameScene, public app::IPlayGameScene {
     // Opens the waiting dialog and pauses; retries every 0.5 s, at most ten times, when it does not open.
     void ShowWaitingDialog(const std::string& customData, std::function<void(const std::string&)> onQuit,
                            bool enableTimeOut, int seconds);
+    // Closes the pause menu (resuming the game) and the waiting dialog.
+    using BaseGameScene::CloseAllDialog;
+    void CloseAllDialog();
+    // The waiting dialog with the room code (switched in place when one is open), and with retry.
+    void ShowWaitingDialogWithCode(const std::string& customData,
+                                   std::function<void(const std::string&)> func, bool encode,
+                                   bool enableTimeOut, int seconds);
+    void ShowWaitingDialogWithRetry(const std::string& customData,
+                                    std::function<void(const std::string&)> funcQuit,
+                                    std::function<void(const std::string&)> funcRetry);
+    // Closes the waiting dialog and returns to the game.
+    void CloseWaitingDialog(const std::string& customData);
+    // A join link during play: the game holds while the player chooses to leave for it or stay.
+    void AskToLeaveGame(std::function<void()> leave, std::function<void()> stay) override;
     void ShowWrongRomNameDialog(const std::string& customData);
     OstrineMultiEventHandle* MultiEventHandle() const { return ostrineMultiEventHandle.get(); }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "shell/MatchStandIns.h"
 
 namespace shell {
 
@@ -27,6 +28,8 @@ std::string usage(const std::string& program) {
            "  --script FILE     drive the run with an input script; a failed expectation exits with 1\n"
            "  --screenshot FILE write the last frame as a PNG file\n"
            "  --headless        run without a window even when a display is there\n"
+           "  --realtime        headless: virtual time follows the system clock (to meet real peers)\n"
+           "  --link URL        open the app with a link, as the phone would (web or vantor://)\n"
            "  --window          run in a window (fails without a display)\n"
            "  --stats           at the end, print the frames run, their intervals and work times (real\n"
            "                    time), the sound underruns and, with debug.inputLatency=1 in the\n"
@@ -74,6 +77,17 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             options.resourcesDir = *v;
         } else if (a == "--stats") {
             options.stats = true;
+        } else if (a == "--realtime") {
+            options.realtime = true;
+        } else if (a == "--link") {
+            const std::string* v = value();
+            if (!v)
+                return std::nullopt;
+            if (auto problem = linkProblem(*v)) {
+                error = "--link: " + *problem;
+                return std::nullopt;
+            }
+            options.link = *v;
         } else if (a == "--headless" || a == "--window") {
             options.front = a == "--headless" ? Front::Headless : Front::Window;
         } else if (a == "--script" || a == "--screenshot") {

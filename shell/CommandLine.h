@@ -24,7 +24,9 @@ struct Options {
     std::optional<std::filesystem::path> script;      // an input script (see ScriptRunner.h)
     std::optional<std::filesystem::path> screenshot;  // where the last frame goes as a PNG file
     bool secondsGiven = false;
-    bool stats = false;  // print the run's frame figures at the end (see RunStats.h)
+    bool stats = false;               // print the run's frame figures at the end (see RunStats.h)
+    std::optional<std::string> link;  // a link the app is opened with, as the phone hands it over
+    bool realtime = false;            // headless: virtual time follows the system clock
     Front front = Front::Auto;
     bool help = false;
 };

@@ -1,14 +1,17 @@
 #include "shell/HeadlessHost.h"
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "composition/AppSetup.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/ScreenRenderer.h"
+#include "shell/MatchStandIns.h"
 #include "shell/OutputTarget.h"
 #include "shell/RunStats.h"
 #include "shell/ScriptRunner.h"
@@ -127,10 +130,24 @@ int runHeadless(const Options& options, const SetUp& setUp) {
     if (!prepareWorld(world, options))
         return 2;
     setUp(world);
+    if (options.link) {
+        std::string error;
+        if (!postLink(world, *options.link, error)) {
+            say(error);
+            return 2;
+        }
+    }
 
     RunStats stats;
     FrameTimer timer(options.stats ? &stats : nullptr);
+    // With --realtime each frame waits for the system clock to reach it (it does not wait to catch up).
+    const auto started = std::chrono::steady_clock::now();
+    long framesRun = 0;
     auto advance = [&] {
+        if (options.realtime)
+            std::this_thread::sleep_until(started +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(++framesRun * kFrame)));
         auto timed = timer.frame();
         clock.advance(kFrame);
         world.frame(kFrame);

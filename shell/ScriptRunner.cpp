@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRuntime.h"
 #include "shell/CommandLine.h"
+#include "shell/MatchStandIns.h"
 #include "shell/OutputTarget.h"
 
 namespace shell {
@@ -208,6 +209,27 @@ std::optional<ScriptStep> parseLine(const std::vector<std::string>& w, std::stri
             return std::nullopt;
         s.kind = Kind::Screenshot;
         s.path = w[1];
+        return s;
+    }
+    if (verb == "link") {
+        if (!need(2, "link URL"))
+            return std::nullopt;
+        if (auto problem = linkProblem(w[1])) {
+            error = *problem;
+            return std::nullopt;
+        }
+        s.kind = Kind::Link;
+        s.text = w[1];
+        return s;
+    }
+    if (verb == "record") {
+        if (w.size() < 2 || w[1] != "states" || !need(3, "record states FILE")) {
+            if (error.empty())
+                error = "expected: record states FILE";
+            return std::nullopt;
+        }
+        s.kind = Kind::RecordStates;
+        s.path = w[2];
         return s;
     }
     error = "unknown step '" + verb + "'";
@@ -488,6 +510,23 @@ bool ScriptRunner::step(const ScriptStep& s) {
             }
             std::string error;
             if (!engine::ScreenRenderer::of(world_).writeScreenshot(s.path, &error))
+                return fail(s, error);
+            return true;
+        }
+        case Kind::Link: {
+            std::string error;
+            if (!postLink(world_, s.text, error))
+                return fail(s, error);
+            frames(1);
+            return true;
+        }
+        case Kind::RecordStates: {
+            if (auto problem = outputTargetProblem(s.path)) {
+                refusedOutput_ = true;
+                return fail(s, *problem);
+            }
+            std::string error;
+            if (!recordStates(world_, s.path, error))
                 return fail(s, error);
             return true;
         }

@@ -35,14 +35,16 @@ struct ScriptStep {
         ExpectInactive,
         ExpectInteractable,
         ExpectText,
-        Screenshot
+        Screenshot,
+        Link,
+        RecordStates
     };
     Kind kind;
     int line = 0;
     std::string source;  // the line as written
     double seconds = 0;  // Wait
-    std::string path;    // Tap, Expect*, Screenshot (the file)
-    std::string text;    // ExpectScene (the name), ExpectText, Type
+    std::string path;    // Tap, Expect*, Screenshot and RecordStates (the file)
+    std::string text;    // ExpectScene (the name), ExpectText, Type, Link
     int code = 0;        // a key code or a pad button
 };
 
@@ -62,6 +64,8 @@ struct ScriptStep {
 //                                below it) reads TEXT, markup left out or not
 //   screenshot FILE.png          the picture at this moment (a FILE that exists and is not a regular file is
 //                                left alone and stops the run)
+//   link URL                     the app is opened with a link, as the phone hands it over (web or vantor://)
+//   record states FILE           from now on, each frame: the machine's frame counter and its state's CRC-32
 // Blank lines and lines starting with '#' are skipped. A tap or a press takes two frames, a down, an up or
 // a type one, so that the next step sees its effect.
 class ScriptRunner {

@@ -1,5 +1,7 @@
 #include "multiplayer/net/RelayLink.h"
 
+#include <algorithm>
+
 #include "engine/core/MainThread.h"
 #include "toolkit/OstrineDebug.h"
 
@@ -66,8 +68,9 @@ void RelayLink::drainSystemQueue() {
     for (const auto& message : connection_->getRcvMsgs()) {
         std::string error;
         if (!onNetworkReceive(message.groupId(), message.command(), message.buffer(), &error)) {
-            MyClasses::OstrineDebug::LogError(kTag, "relay message " + std::to_string(message.groupId()) + "/" +
-                                                  std::to_string(message.command()) + " dropped: " + error);
+            MyClasses::OstrineDebug::LogError(kTag, "relay message " + std::to_string(message.groupId()) +
+                                                        "/" + std::to_string(message.command()) +
+                                                        " dropped: " + error);
         }
     }
 }
@@ -76,8 +79,9 @@ bool RelayLink::OstrineUpdate() {
     for (const auto& message : connection_->getRcvOstrineMsgs()) {
         std::string error;
         if (!onNetworkReceive(message.groupId(), message.command(), message.buffer(), &error)) {
-            MyClasses::OstrineDebug::LogError(kTag, "in-game relay message " + std::to_string(message.command()) +
-                                                  " does not decode, connection dropped: " + error);
+            MyClasses::OstrineDebug::LogError(kTag, "in-game relay message " +
+                                                        std::to_string(message.command()) +
+                                                        " does not decode, connection dropped: " + error);
             connection_->Disconnect(true);
             return false;
         }
@@ -111,7 +115,8 @@ void RelayLink::onLoginSuccess(const sy::LoginResponse& response) {
     wattingSeconds_ = response.wattingseconds();
     keepStatus(response.has_machinestatus() ? &response.machinestatus() : nullptr);
     multiToken_ = response.reconnecttoken();
-    const int k = response.frameperupdate();
+    // A count below 1 would move the announced frames backwards: such a login runs one frame per update.
+    const int k = std::max(1, response.frameperupdate());
     framePerUpdate_ = k;
     fasterFrame_ = k - 1;
     host_.fire(LinkEvent::LOGIN_SUCCESS, response);

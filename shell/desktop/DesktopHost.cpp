@@ -11,6 +11,7 @@
 #include "engine/ui/ScreenRenderer.h"
 #include "platform/controls/KeyboardProfile.h"
 #include "platform/vibrator/Vibrator.h"
+#include "shell/MatchStandIns.h"
 #include "shell/RunStats.h"
 #include "shell/ScriptRunner.h"
 #include "shell/desktop/CoreSound.h"
@@ -108,6 +109,10 @@ int runWindow(const Options& options, const SetUp& setUp) {
         sound.connect(world);
     useKeyboardAsController(world);
     setUp(world);
+    if (options.link && !postLink(world, *options.link, error)) {
+        std::cerr << "ostrine: " << error << "\n";
+        return 2;
+    }
 
     auto& renderer = engine::ScreenRenderer::of(world);
     renderer.renderEveryFrame(true);

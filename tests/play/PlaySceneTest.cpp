@@ -336,7 +336,7 @@ TEST_F(PlaySceneTest, AWrongRomDialogThatDoesNotOpenIsTriedTenTimesHalfASecondAp
 TEST_F(PlaySceneTest, TheWaitingDialogPausesTheGameWithItsStateAndTimeOut) {
     scene->ShowWaitingDialog("", nullptr, true, 30);
     ASSERT_TRUE(scene->dialogWaitingMult);
-    EXPECT_EQ(scene->dialogWaitingMult->Data(), R"({"enabletimeout":"True","state":"Pause","timeout":30})");
+    EXPECT_EQ(scene->dialogWaitingMult->Data(), R"({"state":"Pause","enabletimeout":"True","timeout":30})");
     EXPECT_EQ(host->State(), ConsoleState::Pausing);
     scene->dialogWaitingMult->SetCurrentStateDialog(multiplayer::DIALOGWAITINSTATE::WRONGROM);
     EXPECT_EQ(scene->dialogWaitingMult->Data(), R"({"state":"WrongRom"})");

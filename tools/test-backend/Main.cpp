@@ -18,7 +18,9 @@ void onSignal(int) {
 int usage() {
     std::cerr
         << "usage: ostrine-test-backend --port N [--http] [--game-key KEY] [--fault PATH:KIND[:COUNT]]...\n"
+           "                            [--relay HOST:PORT] [--relay-token TOKEN]...\n"
            "--port 0 takes any free port; the game key is the one the app ships unless given\n"
+           "room requests answer with the relay at HOST:PORT and the relay's tokens, one each, in order\n"
            "kinds: http500 empty200 delay badjson captive drop lobby201 noactionurl notuploaded\n"
            "       wrongdownload expiredsignin nocellid notfound\n";
     return 2;
@@ -37,6 +39,17 @@ int main(int argc, char** argv) {
             options.https = false;
         } else if (arg == "--game-key" && i + 1 < argc) {
             options.gameKey = argv[++i];
+        } else if (arg == "--relay" && i + 1 < argc) {
+            std::string relay = argv[++i];
+            auto colon = relay.rfind(':');
+            char* end = nullptr;
+            long port = colon == std::string::npos ? -1 : std::strtol(relay.c_str() + colon + 1, &end, 10);
+            if (colon == 0 || port <= 0 || port > 65535 || *end != '\0')
+                return usage();
+            options.relayHost = relay.substr(0, colon);
+            options.relayPort = static_cast<int>(port);
+        } else if (arg == "--relay-token" && i + 1 < argc) {
+            options.relayTokens.push_back(argv[++i]);
         } else if (arg == "--fault" && i + 1 < argc) {
             faults.push_back(argv[++i]);
         } else {

@@ -178,6 +178,7 @@ struct TestBackend::State {
     std::vector<RecordedRequest> requests;
     int nextPlayer = 1;
     int nextCell = 1;
+    size_t nextRelayToken = 0;
     int nextConfig = 1;
 
     int64_t now() const {
@@ -689,6 +690,31 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
         return answer.ok(data);
     }
 
+    // Lobby: answered for anyone (no flow of the app signs in before a match yet).
+    if (method == "POST" && path.rfind("/lobby/room/", 0) == 0) {
+        std::string what = path.substr(std::string("/lobby/room/").size());
+        if (what != "create" && what != "find" && what != "quick_join")
+            return answer.fail(404, 404, "Not found");
+        if (field("gameId").empty())
+            return answer.fail(400, 400, "No game");
+        if (what == "find" && field("room").empty())
+            return answer.fail(404, 404, "Room not found");
+        std::string token;
+        if (options_.relayTokens.empty()) {
+            token = randomHex(s.rng, 12);
+        } else if (s.nextRelayToken < options_.relayTokens.size()) {
+            token = options_.relayTokens[s.nextRelayToken++];
+        } else {
+            return answer.fail(503, 503, "No relay token left");
+        }
+        ordered_json data;
+        data["domain"] = options_.relayHost;
+        data["port"] = options_.relayPort;
+        data["token"] = token;
+        data["expiredTime"] = s.now() + 600000;
+        return answer.envelope(is(FaultKind::Lobby201) ? 201 : 200, 200, "OK", data);
+    }
+
     // Requests that act for a signed-in player.
     std::string auth = r.header("X-Authorization").value_or("");
     std::string token = auth.rfind("Bearer ", 0) == 0 ? auth.substr(7) : "";
@@ -921,22 +947,6 @@ void TestBackend::handle(const std::string& method, RecordedRequest& r, void* re
         return answer.ok(*c);
     }
 
-    // Lobby.
-    if (method == "POST" && path.rfind("/lobby/room/", 0) == 0) {
-        std::string what = path.substr(std::string("/lobby/room/").size());
-        if (what != "create" && what != "find" && what != "quick_join")
-            return answer.fail(404, 404, "Not found");
-        if (field("gameId").empty())
-            return answer.fail(400, 400, "No game");
-        if (what == "find" && field("room").empty())
-            return answer.fail(404, 404, "Room not found");
-        ordered_json data;
-        data["domain"] = options_.relayHost;
-        data["port"] = options_.relayPort;
-        data["token"] = randomHex(s.rng, 12);
-        data["expiredTime"] = s.now() + 600000;
-        return answer.envelope(is(FaultKind::Lobby201) ? 201 : 200, 200, "OK", data);
-    }
     answer.fail(404, 404, "Not found");
 }
 

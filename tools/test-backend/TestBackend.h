@@ -79,6 +79,9 @@ class TestBackend {
         double delaySeconds = 2.0;  // of the Delay fault
         std::string relayHost = "127.0.0.1";
         int relayPort = 9933;
+        // Login tokens the relay issued (test-relay prints them), handed out one per room request in this
+        // order; when given and all used, a room request fails. None given: made-up tokens.
+        std::vector<std::string> relayTokens;
     };
 
     TestBackend();

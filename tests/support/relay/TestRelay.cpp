@@ -86,6 +86,7 @@ struct Room {
     std::vector<std::string> paused;  // the players pausing, in the order they paused
     bool running = false;
     std::unique_ptr<asio::steady_timer> timer;
+    asio::steady_timer::time_point nextTick{};  // of the paced frame updates, kept from drifting
 };
 
 struct Grant {
@@ -379,8 +380,12 @@ struct TestRelay::Impl {
         Room& r = rooms[code];
         if (!r.timer)
             r.timer = std::make_unique<asio::steady_timer>(io);
-        r.timer->expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(
-            std::chrono::duration<double>(options.updateIntervalSeconds)));
+        // Each update at a whole number of intervals after the first, unless the relay fell behind.
+        const auto interval = std::chrono::duration_cast<asio::steady_timer::duration>(
+            std::chrono::duration<double>(options.updateIntervalSeconds));
+        const auto now = asio::steady_timer::clock_type::now();
+        r.nextTick = r.nextTick + interval < now ? now + interval : r.nextTick + interval;
+        r.timer->expires_at(r.nextTick);
         r.timer->async_wait([this, code](const asio::error_code& ec) {
             if (ec)
                 return;
