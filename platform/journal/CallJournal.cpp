@@ -1,7 +1,6 @@
 #include "platform/journal/CallJournal.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -32,12 +31,15 @@ void CallJournal::record(const std::string& operation, nlohmann::json arguments)
     calls_.push_back({operation, arguments});
     if (file_.empty() || fileFailed_)
         return;
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::app | std::ios::binary);
+    if (!out_.is_open()) {
+        std::error_code ec;
+        std::filesystem::create_directories(file_.parent_path(), ec);
+        out_.open(file_, std::ios::app | std::ios::binary);
+    }
     nlohmann::json line = {{"op", operation}, {"args", std::move(arguments)}};
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    if (!out) {
+    // Each line reaches the file at once, so a reader (or a run that is killed) sees every call so far.
+    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+    if (!out_) {
         fileFailed_ = true;
         engine::Log::warning("The journal " + file_.string() + " cannot be written; calls stay in memory");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,7 @@ class CallJournal {
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
+    std::ofstream out_;  // opened at the first call, kept open
     bool fileFailed_ = false;
 };
 
