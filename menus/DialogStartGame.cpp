@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "account/ServicesManager.h"
+#include "account/SlotAccount.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogLoading.h"
 #include "app/DialogOpener.h"
@@ -97,12 +98,12 @@ void DialogStartGame::OnLoadButtonClicked(const std::string& /*data*/) {
         _ShowDialogLoadSave();
         return;
     }
-    if (!accounts->IsAuthenticated()) {
+    if (!account::SlotAccount::SignedIn()) {
         if (auto* services = account::ServicesManager::Instance())
             services->ShowRequiredSignIn();
         return;
     }
-    if (accounts->IsSaveSyncing()) {
+    if (account::SlotAccount::SaveSyncing()) {
         if (app::GameManager::mLoadingDialog().get())
             return;  // the shared loading dialog already covers the sync
         WaitForSync();
@@ -112,25 +113,13 @@ void DialogStartGame::OnLoadButtonClicked(const std::string& /*data*/) {
 }
 
 void DialogStartGame::WaitForSync() {
-    auto* accounts = account::AccountManager::Instance();
-    if (!accounts)
-        return;
-    accounts->RegisterSaveSyncingCallback(engine::bindRef(this, &DialogStartGame::_OnSaveSyncSuccess),
-                                          engine::bindRef(this, &DialogStartGame::_OnSaveSyncFail),
-                                          kSyncTimeoutSeconds);
-    // The registration answers at once when the sync ended meanwhile: no dialog is needed then.
-    if (accounts->IsSaveSyncing())
-        OpenSyncingDialog();
-}
-
-void DialogStartGame::OpenSyncingDialog() {
-    FinishSyncingDialog();
     auto* manager = GameManager();
     if (!manager)
         return;
-    dialogSyncing = manager->Dialogs().OpenLoading({.title = text("_DIALOG_SAVE_SYNCING")});
-    if (auto* loading = dialogSyncing.get())
-        loading->SetActiveButton(false);
+    FinishSyncingDialog();
+    account::SlotAccount::WaitForSync(manager->Dialogs(), dialogSyncing,
+                                      engine::bindRef(this, &DialogStartGame::_OnSaveSyncSuccess),
+                                      engine::bindRef(this, &DialogStartGame::_OnSaveSyncFail));
 }
 
 void DialogStartGame::FinishSyncingDialog() {
@@ -179,11 +168,8 @@ void DialogStartGame::_OnSaveSyncFail(ESaveSyncingError error) {
 }
 
 void DialogStartGame::_OnClickSyncAgain() {
-    auto* accounts = account::AccountManager::Instance();
-    if (!accounts)
-        return;
-    accounts->SyncSave();
-    if (!accounts->IsSaveSyncing())
+    account::SlotAccount::SyncSave();
+    if (!account::SlotAccount::SaveSyncing())
         return;
     if (auto* loading = app::GameManager::mLoadingDialog().get()) {
         loading->FinishedLoading("");

@@ -21,7 +21,6 @@ class MainMenuScene;
 class DialogStartGame : public app::BaseGameDialog {
   public:
     static constexpr float kLockSeconds = 0.5f;
-    static constexpr float kSyncTimeoutSeconds = 15.0f;
     static constexpr const char* kLoadMode = "load";
 
     std::string saveSlotDialogTemplate = "Templates/Play/DialogSaveLoad";
@@ -48,7 +47,6 @@ class DialogStartGame : public app::BaseGameDialog {
 
     MainMenuScene* Menu() const;
     void WaitForSync();
-    void OpenSyncingDialog();
     void FinishSyncingDialog();
     void _ShowDialogLoadSave();
     void _OnSaveSyncSuccess();

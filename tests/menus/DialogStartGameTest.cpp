@@ -1,5 +1,8 @@
 // The start-game dialog: a new game from it, and the load button's checks in their order (offline, under
 // age, not signed in) before the save slots open to load.
+#include <functional>
+
+#include "account/SlotAccount.h"
 #include "app/Dialog2Buttons.h"
 #include "app/DialogOpener.h"
 #include "app/EventSystemV2.h"
@@ -121,6 +124,47 @@ TEST_F(DialogStartGameTest, TheOfflinePromptsRetryRunsTheLoadButtonAgain) {
 
     setOnline(true);
     prompt->OnButtonYesClicked();
+    t.seconds(0.6);
+    EXPECT_EQ(topDialogName(), "DialogSaveLoad(Clone)");
+}
+
+// A signed-in adult whose slots are syncing waits under the syncing dialog: a success opens the slots to
+// load, a failure asks whether to try again, and trying again waits once more.
+TEST_F(DialogStartGameTest, ASignedInPlayerWaitsForTheSyncBeforeTheSlotsOpen) {
+    world().prefs().setInt(app::GameConfigs::KEY_USER_AGE, 30);
+    setOnline(true);
+    auto& slots = account::SlotAccount::of(world());
+    bool syncing = true;
+    int syncs = 0;
+    std::function<void()> succeed;
+    std::function<void(account::SlotAccount::SyncError)> fail;
+    slots.isSignedIn = [] { return true; };
+    slots.isSaveSyncing = [&] { return syncing; };
+    slots.syncSave = [&] { ++syncs; };
+    slots.registerSaveSyncing = [&](std::function<void()> s,
+                                    std::function<void(account::SlotAccount::SyncError)> f, float) {
+        succeed = std::move(s);
+        fail = std::move(f);
+    };
+    auto* dialog = open();
+    ASSERT_TRUE(dialog);
+
+    dialog->OnLoadButtonClicked("");
+    t.seconds(0.5);
+    EXPECT_EQ(topDialogName(), "DialogLoading(Clone)");
+    ASSERT_TRUE(fail);
+    fail(account::SlotAccount::SyncError::FAILED);
+    t.seconds(0.5);
+    auto* prompt = dynamic_cast<app::Dialog2Buttons*>(topDialog());
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->txtTitle->text(), text("_DIALOG_TITLE_SAVE_SYNCING_ERROR"));
+
+    prompt->OnButtonYesClicked();  // try again: a new sync, waited for under the dialog again
+    t.seconds(0.5);
+    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(topDialogName(), "DialogLoading(Clone)");
+    syncing = false;
+    succeed();
     t.seconds(0.6);
     EXPECT_EQ(topDialogName(), "DialogSaveLoad(Clone)");
 }
