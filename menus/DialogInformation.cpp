@@ -87,9 +87,10 @@ void DialogInformation::ShowConnectionError(std::function<void(bool)> retry) {
 }
 
 void DialogInformation::OnBtnFAQClicked(bool /*unused*/) {
-    // The FAQ's address comes with the link table; until then there is none, and nothing opens online.
     if (!online())
         ShowConnectionError(engine::bindRef(this, &DialogInformation::OnBtnFAQClicked));
+    else if (mWebviewManager && !mWebviewManager->LinkFAQ().empty())
+        OpenPage(mWebviewManager->LinkFAQ());
     PlayInterfaceSound(app::SFX_ID::OPEN);
 }
 

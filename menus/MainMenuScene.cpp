@@ -26,6 +26,7 @@
 #include "engagement/ads/BannerAdController.h"
 #include "engagement/ads/InterstitialAdController.h"
 #include "engagement/analytics/AnalyticsManager.h"
+#include "engagement/notifications/FirebaseManager.h"
 #include "engagement/notifications/PushNotificationManager.h"
 #include "engagement/web/WebviewManager.h"
 #include "engine/core/Container.h"
@@ -102,6 +103,7 @@ void MainMenuScene::inject(engine::Container& container) {
     analytics_ = container.tryResolve<engagement::AnalyticsManager>();
     ads_ = container.tryResolve<engagement::AdsManager>();
     webviews_ = container.tryResolve<engagement::WebviewManager>();
+    messaging_ = container.tryResolve<engagement::FirebaseManager>();
 }
 
 void MainMenuScene::onEnable() {
@@ -155,6 +157,9 @@ void MainMenuScene::start() {
         pages->onEnableIconLoading = engine::bindRef(this, &MainMenuScene::OnEnableIconLoading);
     startRoutine(WaitThenLoadAllAds());
     UpdateSignUpButtonVisibility();
+    if (auto* messaging = messaging_.get();
+        messaging && engagement::PushNotificationManager::IsNotificationEnabled())
+        messaging->SubscribeTopics();
     world().application().setSleepTimeout(engine::Application::kNeverSleep);
     invoke(engine::bindRef(this, &MainMenuScene::TriggerEventDeeplinking), kJoinEventDelay);
     if (auto* input = inputController_.get()) {
@@ -237,7 +242,16 @@ void MainMenuScene::update() {
         GameSceneComponent::EnsureFor(*this).UpdateLeaderboardButton();
         isLastSocialAvailable = social;
     }
+    PollNews();
     RefreshAlert();
+}
+
+void MainMenuScene::PollNews() {
+    auto* accounts = account::AccountManager::Instance();
+    if (!accounts || world().time().time < timeUpdateAlert || !Online())
+        return;
+    timeUpdateAlert = world().time().time + kNewsPollSeconds;
+    accounts->LoadNewsUpdate();
 }
 
 void MainMenuScene::onApplicationPause(bool paused) {
@@ -512,7 +526,13 @@ void MainMenuScene::OnBtnEmailClicked() {
 void MainMenuScene::OnBtnNewsClicked(const std::string& /*data*/) {
     if (auto* analytics = analytics_.get())
         analytics->EmulationBoot();
+    if (auto* accounts = account::AccountManager::Instance())
+        accounts->SetIsNewNews(false);
     RefreshAlert();
+    // The news page opens in the device's browser, outside the app.
+    if (auto* pages = webviews_.get())
+        if (std::string link = pages->LinkNews(); !link.empty())
+            world().application().openURL(link);
     PlayInterfaceSound(app::SFX_ID::OPEN);
 }
 
@@ -552,6 +572,8 @@ void MainMenuScene::onSucceedSubscribeNews(const std::string& /*status*/) {
     if (auto* loading = app::GameManager::mLoadingDialog().get())
         loading->FinishedLoading("");
     app::GameManager::mLoadingDialog() = nullptr;
+    if (auto* accounts = account::AccountManager::Instance())
+        accounts->SetHasRequestedToHideSubscribeDialog(true);
     if (auto* dialog = dialogSubscribe.get())
         dialog->OnCloseClicked(std::string());
 }
@@ -630,9 +652,10 @@ void MainMenuScene::TriggerEventDeeplinking() {
 }
 
 void MainMenuScene::RefreshAlert() {
-    // The news flag comes with the account's news poll; until then there is never news.
-    if (auto* badge = alertNews.get(); badge && badge->activeSelf())
-        badge->setActive(false);
+    auto* accounts = account::AccountManager::Instance();
+    bool news = accounts && accounts->IsNewNews();
+    if (auto* badge = alertNews.get(); badge && badge->activeSelf() != news)
+        badge->setActive(news);
 }
 
 void MainMenuScene::UpdateSignUpButtonVisibility() {

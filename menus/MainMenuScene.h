@@ -17,6 +17,7 @@ namespace engagement {
 class AdsManager;
 class AnalyticsManager;
 class DialogSubscribeNews;
+class FirebaseManager;
 class WebviewManager;
 }  // namespace engagement
 
@@ -34,7 +35,8 @@ namespace menus {
 // ones move apart), then, unless a forced update is pending (which stops it there), the ad start-up, the
 // first-launch step or the boot connectivity check, the sign-up button, push topics and a screen that
 // never sleeps. Every frame: the forced-update prompt, the back key (Escape or a pad's B), Tab to cycle
-// the ROM version, and the leaderboard button following the age policy.
+// the ROM version, the leaderboard button following the age policy, and the news poll (half a second
+// after the menu is enabled, then every 120 s while online) with its badge.
 //
 // The buttons: start (with its resume-or-start-over and rate-us prompts), settings, leaderboard, news,
 // e-mail (the contact form) and the newsletter sign-up; the back key closes the top dialog, a web page
@@ -142,6 +144,8 @@ class MainMenuScene : public app::BaseGameScene {
     void OnOrientationChange() {}
     void TriggerEventDeeplinking();
     void RefreshAlert();
+    // The news poll when it is due and the device is online (see the class comment).
+    void PollNews();
     void UpdateSignUpButtonVisibility();
     // Below aspect 1.7: the five main buttons at 0.75, B and C moved apart and down.
     void updateUI();
@@ -174,6 +178,7 @@ class MainMenuScene : public app::BaseGameScene {
     engine::Ref<engagement::AnalyticsManager> analytics_;
     engine::Ref<engagement::AdsManager> ads_;
     engine::Ref<engagement::WebviewManager> webviews_;
+    engine::Ref<engagement::FirebaseManager> messaging_;
 };
 
 }  // namespace menus

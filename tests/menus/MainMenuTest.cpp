@@ -14,6 +14,7 @@
 #include "menus/DialogSendMessage.h"
 #include "menus/DialogSettings.h"
 #include "tests/menus/MenuFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace menus_test {
 namespace {
@@ -145,6 +146,57 @@ TEST_F(MainMenuTest, OfflineTheBootNoticeComesAfterTheProbe) {
     auto* notice = dynamic_cast<app::DialogConfirmation*>(topDialog());
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->txtTitle->text(), text("_BOOT_NO_INTERNET_TITLE"));
+}
+
+// The news poll, half a second after the menu is enabled and then every 120 s, only while online: offline
+// it waits for the first online frame. Without a news address each poll fails at once, which the account
+// logs.
+TEST_F(MainMenuTest, TheNewsPollWaitsForTheNetworkThenComesEvery120Seconds) {
+    testing_support::LogCapture log;
+    auto polls = [&] {
+        int n = 0;
+        for (const auto& line : log.texts())
+            n += line.find("the news check failed") != std::string::npos;
+        return n;
+    };
+    enterMenu();
+    t.seconds(5);
+    EXPECT_EQ(polls(), 0) << "offline: no poll";
+    setOnline(true);
+    t.seconds(1.5);
+    EXPECT_EQ(polls(), 1) << "the first online frame";
+    t.seconds(100);
+    EXPECT_EQ(polls(), 1);
+    t.seconds(25);
+    EXPECT_EQ(polls(), 2) << "120 s later";
+}
+
+// The badge shows while the account has news; the news button clears it and opens the news page in the
+// device's browser. A newsletter sign-up that succeeds is not offered again.
+TEST_F(MainMenuTest, TheNewsBadgeFollowsTheAccountAndTheNewsButtonOpensThePage) {
+    world().settings().set("links.contentSite", "content.test");
+    setOnline(true);
+    enterMenu();
+    t.seconds(1);
+    ASSERT_TRUE(menu->alertNews);
+    accounts().SetIsNewNews(false);
+    t.frame();
+    EXPECT_FALSE(menu->alertNews->activeSelf());
+    accounts().SetNewsNewDay("2026-12-29");  // what a news check found
+    t.frame();
+    EXPECT_TRUE(menu->alertNews->activeSelf());
+
+    auto* pages = world().container().tryResolve<engagement::WebviewManager>();
+    ASSERT_TRUE(pages);
+    ASSERT_FALSE(pages->LinkNews().empty());
+    menu->OnBtnNewsClicked("");
+    EXPECT_FALSE(accounts().IsNewNews());
+    EXPECT_FALSE(menu->alertNews->activeSelf());
+    ASSERT_FALSE(world().application().openedUrls().empty());
+    EXPECT_EQ(world().application().openedUrls().back(), pages->LinkNews());
+
+    menu->onSucceedSubscribeNews("subscribed");
+    EXPECT_TRUE(accounts().HasRequestedToHideSubscribeDialog());
 }
 
 TEST(MainMenuBack, TheBackKeyTakesTheFirstCaseThatHolds) {
