@@ -359,12 +359,14 @@ TEST(CloudMirror, TheGameFilterReadsAnEmptyOrCodedCategoryAsTheFirstGame) {
     Mirror rig;
     rig.make();
     rig.putCell("other game");
-    rig.backend.rewriteAnswers("cloud/download/cells/data", [](nlohmann::ordered_json& envelope) {
+    // The answers are rewritten on the test backend's own thread: the game's code is read here.
+    const std::string coded = app::GameConfigs::GameCode() + "0";
+    rig.backend.rewriteAnswers("cloud/download/cells/data", [coded](nlohmann::ordered_json& envelope) {
         auto& list = envelope["data"];
         if (list.is_array() && list.size() == 1) {
             auto first = list[0];
             list[0]["category"] = "1";
-            first["category"] = app::GameConfigs::GameCode() + "0";
+            first["category"] = coded;
             first["gameCellId"] = "coded";
             list.push_back(first);
         }
