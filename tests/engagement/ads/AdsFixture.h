@@ -5,6 +5,7 @@
 #include "app/BaseGameDialog.h"
 #include "app/DialogLoading.h"
 #include "engagement/ads/AdsManager.h"
+#include "engagement/analytics/AnalyticsManager.h"
 #include "engine/core/Container.h"
 #include "platform/adnetwork/AdNetwork.h"
 #include "platform/journal/CallJournal.h"
@@ -42,6 +43,18 @@ class AdsInPlay : public play_test::PlayFixture {
                            [](app::BaseGameDialog* d) { return dynamic_cast<app::DialogLoading*>(d); });
     }
     size_t journaled(const std::string& operation) { return network().Journal().calls(operation).size(); }
+
+    // The analytics events of a name reported so far: those handed to the analytics service and those
+    // still queued.
+    size_t analyticsEvents(const std::string& name) {
+        size_t n = 0;
+        for (const auto& call : platform::journal::journalOf(world(), "analytics")->calls("LogEvent"))
+            n += call.arguments.value("name", "") == name;
+        if (auto* analytics = world().container().tryResolve<engagement::AnalyticsManager>())
+            for (const auto& event : analytics->QueuedEvents())
+                n += engagement::AnalyticsManager::NameOf(event.Type) == name;
+        return n;
+    }
 };
 
 }  // namespace ads_test

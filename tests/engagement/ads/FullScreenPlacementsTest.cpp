@@ -96,6 +96,10 @@ TEST(InterstitialPlacement, EachCallerGetsItsSlotsInOrderOnceForEveryOutcome) {
             EXPECT_EQ(f.loadingDialogs(), 0u) << "the loading dialog closed";
             EXPECT_FALSE(ad->IsRequestRunning());
             EXPECT_EQ(f.journaled("content.Finish"), outcome.adShown ? 1u : 0u);
+            // Every end is a request reported; only a finished or skipped ad is a completed one.
+            EXPECT_EQ(f.analyticsEvents("ad_request"), 1u);
+            EXPECT_EQ(f.analyticsEvents("ad_complete"),
+                      outcome.name == "finished" || outcome.name == "skipped" ? 1u : 0u);
             EXPECT_FALSE(f.network().FullScreenShowing()) << "a fill after the time-out is not shown";
         }
     }
