@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "engine/core/Log.h"
 
@@ -21,6 +22,14 @@ std::filesystem::path TestWorld::sourceResources() {
 
 std::filesystem::path TestWorld::generatedResources() {
     return std::filesystem::path(OSTRINE_GENERATED_RESOURCES);
+}
+
+std::vector<std::string> fileLines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 TestWorld::TestWorld() : storage_(makeTempDir("ostrine-test")) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -36,5 +38,7 @@ class TestWorld {
 };
 
 std::filesystem::path makeTempDir(const std::string& prefix);
+// The lines of a text file (none when it cannot be read).
+std::vector<std::string> fileLines(const std::filesystem::path& file);
 
 }  // namespace testing_support

@@ -12,14 +12,6 @@
 
 namespace {
 
-std::vector<std::string> linesOf(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Whether the names appear in this order in the list (others may come between).
 bool inOrder(const std::vector<std::string>& list, const std::vector<std::string>& names) {
     size_t at = 0;
@@ -84,7 +76,7 @@ TEST_F(Journals, APlayedGameReachesTheJournalsInOrder) {
     for (size_t i = 2; i < 9; ++i)
         EXPECT_EQ(reminders[i].operation, "SendNotification");
     EXPECT_FALSE(reminders[2].arguments["message"].get<std::string>().empty());
-    EXPECT_EQ(linesOf(t.storage() / "platform" / "analytics.jsonl").size(),
+    EXPECT_EQ(testing_support::fileLines(t.storage() / "platform" / "analytics.jsonl").size(),
               platform::journal::journalOf(world(), "analytics")->calls().size());
     EXPECT_GT(world().prefs().getString(engagement::AnalyticsManager::kSessionPauseKey, "0"), "0");
 }

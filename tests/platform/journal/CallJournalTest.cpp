@@ -12,14 +12,6 @@ using platform::journal::journalOf;
 
 namespace {
 
-std::vector<std::string> linesOf(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(CallJournal, KeepsCallsInOrderAndWritesOneLineEach) {
     testing_support::TestWorld t;
     auto dir = testing_support::makeTempDir("journal");
@@ -31,7 +23,7 @@ TEST(CallJournal, KeepsCallsInOrderAndWritesOneLineEach) {
     EXPECT_EQ(journalOf(t.world(), "analytics"), journal);
     ASSERT_EQ(journal->calls().size(), 2u);
     EXPECT_EQ(journal->calls("logEvent").at(0).arguments["name"], "app_reopen");
-    EXPECT_EQ(linesOf(dir / "platform" / "analytics.jsonl"),
+    EXPECT_EQ(testing_support::fileLines(dir / "platform" / "analytics.jsonl"),
               (std::vector<std::string>{R"({"args":{"name":"app_reopen"},"op":"logEvent"})",
                                         R"({"args":{"soft_ver":"1.0"},"op":"setUserProperty"})"}));
 }
