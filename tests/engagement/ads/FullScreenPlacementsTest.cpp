@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,22 @@ std::vector<Outcome> outcomes() {
 
 enum class Caller { ShownOnly, Both, None };
 
-TEST(InterstitialPlacement, EachCallerGetsItsSlotsInOrderOnceForEveryOutcome) {
+// The rows of outcomes() by name, for the tests' names.
+constexpr const char* kOutcomeNames[] = {
+    "finished", "skipped", "failed", "no_fill", "ready_without_content", "fill_after_the_time_out"};
+
+// One outcome per test (each row plays the whole app into a game), its three kinds of caller as rows.
+class InterstitialPlacement : public testing::TestWithParam<size_t> {};
+
+TEST_P(InterstitialPlacement, EachCallerGetsItsSlotsInOrderOnceForEveryOutcome) {
     struct CallerCase {
         Caller caller;
         const char* name;
     };
-    for (const auto& outcome : outcomes()) {
+    {
+        const auto all = outcomes();
+        ASSERT_EQ(all.size(), std::size(kOutcomeNames));
+        const Outcome outcome = all.at(GetParam());
         for (auto [caller, callerName] :
              {CallerCase{Caller::ShownOnly, "shown only"}, CallerCase{Caller::Both, "both"},
               CallerCase{Caller::None, "none"}}) {
@@ -104,6 +115,11 @@ TEST(InterstitialPlacement, EachCallerGetsItsSlotsInOrderOnceForEveryOutcome) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, InterstitialPlacement, testing::Range<size_t>(0, std::size(kOutcomeNames)),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return kOutcomeNames[info.param];
+                         });
 
 TEST(RewardedPlacement, TheRewardSlotFiresOnceAtEveryEndAndNamesTheOutcome) {
     std::map<std::string, Events> expected = {
