@@ -115,7 +115,14 @@ void MainMenuScene::onEnable() {
 }
 
 void MainMenuScene::onDisable() {
-    // The menu shows no banner; the banner slot comes with the ads' placements.
+    DestroyBanner();
+}
+
+void MainMenuScene::DestroyBanner() {
+    if (auto* banner = object().getComponent<engagement::BannerAdController>()) {
+        banner->onActionBannerLoadedEvent = nullptr;
+        banner->DestroyBanner();
+    }
 }
 
 bool MainMenuScene::ForcedUpdatePending() const {
@@ -459,10 +466,7 @@ void MainMenuScene::CloseWebview() {
 
 void MainMenuScene::StartOstrine(const std::string& /*text*/) {
     StopMusic();
-    if (auto* banner = object().getComponent<engagement::BannerAdController>()) {
-        banner->onActionBannerLoadedEvent = nullptr;
-        banner->DestroyBanner();
-    }
+    DestroyBanner();
     if (auto* interstitial = object().getComponent<engagement::InterstitialAdController>())
         interstitial->onActionInterstitialClosedEvent = nullptr;
     if (auto* opener = world().findObjectOfType<app::SceneOpener>())

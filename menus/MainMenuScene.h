@@ -156,6 +156,9 @@ class MainMenuScene : public app::BaseGameScene {
     void inject(engine::Container& container) override;
     void onEnable() override;
     void onDisable() override;
+    // The banner controller's banner goes, with its loaded listener (when a game starts and whenever the
+    // menu is disabled).
+    void DestroyBanner();
     void start() override;
     void update() override;
     void onApplicationPause(bool paused) override;

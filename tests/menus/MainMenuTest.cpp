@@ -3,6 +3,7 @@
 #include "app/DialogConfirmation.h"
 #include "app/GameConfigs.h"
 #include "consent/AgeGatePolicy.h"
+#include "engagement/ads/BannerAdController.h"
 #include "engagement/web/WebviewManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
@@ -13,6 +14,7 @@
 #include "menus/CanvasSafeArea.h"
 #include "menus/DialogSendMessage.h"
 #include "menus/DialogSettings.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "tests/menus/MenuFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -254,6 +256,18 @@ TEST_F(MainMenuTest, YesOnTheExitPromptSavesThePreferencesAndQuitsThroughTheEngi
     engine::Prefs reread;
     ASSERT_TRUE(reread.open(t.storage() / "prefs.db"));
     EXPECT_EQ(reread.getInt("unsaved", 0), 5);
+}
+
+// The menu shows no banner: when it is disabled, the banner controller's banner is destroyed and its
+// loaded listener cleared.
+TEST_F(MainMenuTest, ADisabledMenuDestroysTheBannerAndItsLoadedListener) {
+    enterMenu();
+    auto* banner = menu->object().getComponent<engagement::BannerAdController>();
+    ASSERT_TRUE(banner);
+    banner->onActionBannerLoadedEvent = [](const std::string&) {};
+    menu->setEnabled(false);
+    EXPECT_FALSE(banner->onActionBannerLoadedEvent);
+    EXPECT_FALSE(platform::adnetwork::AdNetwork::of(world()).Classic().BannerIsLoaded());
 }
 
 TEST_F(MainMenuTest, TheSettingsButtonOpensEveryRowButCloudSave) {
