@@ -474,6 +474,19 @@ void AccountManager::StartUpload(std::shared_ptr<Upload> upload) {
         }));
 }
 
+namespace {
+
+// Calls the completion waiting in slot once, with ok, and empties the slot first (the completion may set
+// a new one).
+void answerOnce(std::function<void(bool)>& slot, bool ok) {
+    if (auto completion = std::move(slot)) {
+        slot = nullptr;
+        completion(ok);
+    }
+}
+
+}  // namespace
+
 void AccountManager::OnUploaded(std::shared_ptr<Upload> upload, const Brenwick::GameCellDTO& record) {
     if (record.gameCellId.empty() || record.status == Brenwick::OstrineSDK::NOT_UPLOADED) {
         // A repeat goes into the cell the first attempt made, never into yet another new one.
@@ -492,18 +505,12 @@ void AccountManager::OnUploaded(std::shared_ptr<Upload> upload, const Brenwick::
     switch (upload->purpose) {
         case Upload::Purpose::LocalSave:
             GameSaveManager().Copy(-1, upload->cloudSlot);
-            if (auto completion = std::move(mOnUploadLocalSaveCompleted)) {
-                mOnUploadLocalSaveCompleted = nullptr;
-                completion(true);
-            }
+            answerOnce(mOnUploadLocalSaveCompleted, true);
             break;
         case Upload::Purpose::AfterSave:
             if (upload->saveSerial != saveSerial_)
                 break;
-            if (auto completion = std::move(mOnSaveCompleted)) {
-                mOnSaveCompleted = nullptr;
-                completion(true);
-            }
+            answerOnce(mOnSaveCompleted, true);
             break;
         case Upload::Purpose::Sync:
             log("slot " + std::to_string(upload->cloudSlot) + " was uploaded into cell " + record.gameCellId);
@@ -516,18 +523,12 @@ void AccountManager::OnUploadFailed(std::shared_ptr<Upload> upload, const std::s
     logError("slot " + std::to_string(upload->localSlot) + " was not uploaded: " + why);
     switch (upload->purpose) {
         case Upload::Purpose::LocalSave:
-            if (auto completion = std::move(mOnUploadLocalSaveCompleted)) {
-                mOnUploadLocalSaveCompleted = nullptr;
-                completion(false);
-            }
+            answerOnce(mOnUploadLocalSaveCompleted, false);
             break;
         case Upload::Purpose::AfterSave:
             if (upload->saveSerial != saveSerial_)
                 break;
-            if (auto completion = std::move(mOnSaveCompleted)) {
-                mOnSaveCompleted = nullptr;
-                completion(false);
-            }
+            answerOnce(mOnSaveCompleted, false);
             break;
         case Upload::Purpose::Sync:
             StartNextSyncUpload();

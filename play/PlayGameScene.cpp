@@ -677,31 +677,44 @@ void PlayGameScene::CloseAllDialog() {
     }
 }
 
-void PlayGameScene::ShowWaitingDialogWithCode(const std::string& customData,
-                                              std::function<void(const std::string&)> func, bool encode,
-                                              bool enableTimeOut, int seconds) {
+// The pause menu gives way to a waiting dialog: it resumes (the waiting dialog pauses the game itself)
+// and the touch controls stay off.
+void PlayGameScene::LeavePauseMenuForWaiting() {
     auto* host = ostrineManager.get();
     if (host && host->IsPauseGame()) {
         touchManagerEnabled = false;
         if (auto* pause = dialogPause.get())
             pause->OnResumeClicked();
     }
+}
+
+// A new waiting dialog with its state document; the game pauses under it and the touch controls are held.
+multiplayer::DialogWaitingMult* PlayGameScene::OpenWaitingDialog(const std::string& document) {
+    auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
+    auto* dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(
+                                opener->OpenDialog(waitingDialogTemplate, document))
+                          : nullptr;
+    if (!dialog)
+        return nullptr;
+    dialogWaitingMult = dialog;
+    if (auto* host = ostrineManager.get())
+        host->PauseGame();
+    holdTouchControls();
+    return dialog;
+}
+
+void PlayGameScene::ShowWaitingDialogWithCode(const std::string& customData,
+                                              std::function<void(const std::string&)> func, bool encode,
+                                              bool enableTimeOut, int seconds) {
+    LeavePauseMenuForWaiting();
     auto* dialog = dialogWaitingMult.get();
-    if (dialog) {
+    if (dialog)
         dialog->ChangetoWaitingDialog(customData, encode, enableTimeOut, seconds);
-    } else {
-        auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
-        dialog = opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(opener->OpenDialog(
-                              waitingDialogTemplate, multiplayer::DialogWaitingMult::WaitingDocument(
-                                                         customData, encode, enableTimeOut, seconds)))
-                        : nullptr;
-        if (!dialog)
-            return;
-        dialogWaitingMult = dialog;
-        if (host)
-            host->PauseGame();
-        holdTouchControls();
-    }
+    else
+        dialog = OpenWaitingDialog(
+            multiplayer::DialogWaitingMult::WaitingDocument(customData, encode, enableTimeOut, seconds));
+    if (!dialog)
+        return;
     dialog->OnQuitServerClickCB =
         func ? std::move(func) : engine::bindRef(this, &PlayGameScene::OnQuitMultiplayer);
 }
@@ -709,24 +722,11 @@ void PlayGameScene::ShowWaitingDialogWithCode(const std::string& customData,
 void PlayGameScene::ShowWaitingDialogWithRetry(const std::string& /*customData*/,
                                                std::function<void(const std::string&)> funcQuit,
                                                std::function<void(const std::string&)> funcRetry) {
-    auto* host = ostrineManager.get();
-    if (host && host->IsPauseGame()) {
-        touchManagerEnabled = false;
-        if (auto* pause = dialogPause.get())
-            pause->OnResumeClicked();
-    }
-    auto* opener = GameManager() ? GameManager()->DIALOG_OPENER() : nullptr;
+    LeavePauseMenuForWaiting();
     auto* dialog =
-        opener ? dynamic_cast<multiplayer::DialogWaitingMult*>(opener->OpenDialog(
-                     waitingDialogTemplate,
-                     multiplayer::DialogWaitingMult::DataOf(multiplayer::DIALOGWAITINSTATE::INTERRUPT)))
-               : nullptr;
+        OpenWaitingDialog(multiplayer::DialogWaitingMult::DataOf(multiplayer::DIALOGWAITINSTATE::INTERRUPT));
     if (!dialog)
         return;
-    dialogWaitingMult = dialog;
-    if (host)
-        host->PauseGame();
-    holdTouchControls();
     dialog->OnRetryClickCB =
         funcRetry ? std::move(funcRetry) : engine::bindRef(this, &PlayGameScene::ClientReconnect);
     dialog->OnQuitServerClickCB =

@@ -190,6 +190,8 @@ class PlayGameScene : public app::BaseGameScene, public app::IPlayGameScene {
     void setPauseButtonVisible(bool visible);
     // Switches the touch controls off while the game is held; the touch timer brings them back.
     void holdTouchControls();
+    void LeavePauseMenuForWaiting();
+    multiplayer::DialogWaitingMult* OpenWaitingDialog(const std::string& document);
     void showWaitingDialogTry(const std::string& customData, std::function<void(const std::string&)> onQuit,
                               bool enableTimeOut, int seconds, int attempt);
     void showWrongRomTry(const std::string& customData, int attempt);
